@@ -9,12 +9,12 @@
 #include "app/write_back.h"
 #include "common/narrow_string.h"
 #include "effects/host_lists.h"
-#include "effects/install_record.h"
 #include "package/package_section.h"
 #include "platform/directory_lock.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/stray_files.h"
+#include "record/install_record.h"
 
 namespace fx {
 
@@ -42,46 +42,35 @@ std::vector<std::string> PathsIn(const std::string& directory,
   return paths;
 }
 
-// What of the dispatch landed in files that were written, as record entries.
-std::vector<RecordEntry> Landed(const DispatchReport& report, ChangeMask written) {
-  std::vector<RecordEntry> landed;
-  RecordEntry entry;
-  for (const DispatchReport::Item& item : report.items) {
-    if ((written & item.category->changeBit) && RecordOf(*item.category, item.report, entry)) {
-      landed.push_back(entry);
+// What the installation did, for the record: every entry that was merged, and the files that
+// were missing.
+InstallationRecorder RecorderOf(const std::string& packageName, const DispatchReport& dispatched,
+                                const HostLists& lists) {
+  InstallationRecorder recorder(packageName);
+  for (const DispatchReport::Item& item : dispatched.items) {
+    recorder.Entry(*item.category, item.report);
+  }
+  for (const EffectCategory& category : kEffectCategories) {
+    const std::optional<LoadResult>& load = lists.categories[category.row].load;
+    if (load && load->status == platform::OpenStatus::kMissing) {
+      recorder.FileCreated(static_cast<RecordFileIndex>(category.row));
     }
   }
-  if (report.title && (written & kTitleListBit) && *report.title != TitleOutcome::kUnreadable) {
-    entry = RecordEntry();
-    entry.kind =
-        *report.title == TitleOutcome::kAdded ? RecordKind::kTitleAdded : RecordKind::kTitlePresent;
-    landed.push_back(entry);
+  if (dispatched.title) {
+    if (lists.titlesLoad->status == platform::OpenStatus::kMissing) {
+      recorder.FileCreated(kTitleFileIndex);
+    }
+    recorder.Title(*dispatched.title);
   }
-  return landed;
+  return recorder;
 }
 
-// Adds what landed to the installation record, which fxremove reads. A record that cannot be
-// kept is a note: the lists were installed.
-void Record(const std::string& packageName, const std::vector<RecordEntry>& landed,
-            const std::string& directory, RunReport& report) {
-  if (landed.empty()) return;
-  const std::string path = platform::PathIn(directory, kInstallRecordFile);
-  InstallRecord record;
-  const LoadResult loaded = LoadInstallRecord(record, path);
-  if (loaded.status == platform::OpenStatus::kFailed) {
-    report.Note(problem::CannotRecord(path, loaded.reason));
-    return;
-  }
-  const PackageRecord* before = record.Find(packageName);
-  const std::size_t known = before ? before->entries.size() : 0;
-  AddToRecord(record, packageName, landed);
-  if (record.Find(packageName)->entries.size() == known) return;  // nothing new
-  const SaveResult saved = SaveInstallRecord(record, path);
-  if (!saved.ok) report.Note(problem::CannotRecord(path, saved.reason));
-}
-
-// Everything between the lock taken and released: read, merge, write back, record. The mask
-// of the files whose write was attempted.
+// Everything between the lock taken and released: read, merge, write the lists beside their
+// files, record, put the lists in place. The mask of the files whose write was attempted.
+//
+// The record goes to disk before any list takes its place (write-ahead): whatever stops the
+// run, no list holds a change that the record cannot undo. A record that exists but cannot be
+// read or written therefore stops the installation before any list changes.
 ChangeMask InstallLocked(const std::string& packageName, const std::string& directory,
                          RunReport& report) {
   const std::string config = platform::PathIn(directory, kPackageConfigFile);
@@ -90,10 +79,19 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
     report.Problem(problem::CannotRead(config, section.reason, problem::kNothingInstalled));
     return 0;
   }
+  const std::string recordPath = platform::PathIn(directory, kInstallRecordFile);
+  RecordForAppending record;
+  const LoadResult recordRead = record.Read(recordPath);
+  if (recordRead.status == platform::OpenStatus::kFailed) {
+    report.Problem(problem::RecordBlocksInstallation(recordPath, recordRead.reason));
+    return 0;
+  }
+
   HostLists lists;
-  // Each list is written as soon as it is final, so that the disk works while the next one is
-  // merged, and only one list is held at a time.
+  // Each list is written beside its file as soon as it is final, so that the disk works while
+  // the next one is merged, and only one list is held at a time.
   StagedWriteBack writeBack(directory);
+  writeBack.HoldUntilCommit();
   const DispatchReport dispatched = DispatchPackageSection(
       section, packageName, directory, lists,
       [&](const EffectCategory& category) { writeBack.WriteList(lists, category); });
@@ -101,9 +99,31 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
     report.Problem(std::move(line));
   }
   writeBack.WriteTitleList(lists);
+
+  const InstallationRecorder recorder = RecorderOf(packageName, dispatched, lists);
+  const ChangeMask staged = writeBack.Staged();
+  const Installation installation = recorder.Of(staged);
+  bool recorded = false;
+  if (!installation.events.empty() && !record.Repeats(installation)) {
+    const SaveResult saved = record.Append(installation);
+    if (saved.ok) {
+      recorded = true;
+    } else if (recordRead.status == platform::OpenStatus::kRead) {
+      writeBack.Abandon();
+      report.Problem(problem::RecordBlocksInstallation(recordPath, saved.reason));
+      return 0;
+    } else {
+      report.Note(problem::CannotRecord(recordPath, saved.reason));
+    }
+  }
+
   WriteBackResult written = writeBack.Finish();
   for (std::string& line : written.failures) report.Problem(std::move(line));
-  Record(packageName, Landed(dispatched, written.written), directory, report);
+  if (recorded && (written.written & staged) != staged) {
+    // A list that could not take its place keeps its old text: the record keeps only what
+    // landed (should this fail too, the lines of that list read as undone already).
+    record.Append(recorder.Of(written.written));
+  }
   return written.mask;
 }
 

@@ -29,9 +29,19 @@ std::string CannotWrite(const std::string& path, const std::string& reason) {
   return "cannot write " + path + ": " + reason;
 }
 
+std::string CannotDelete(const std::string& path, const std::string& reason) {
+  return "cannot delete " + path + ": " + reason;
+}
+
+std::string RecordBlocksInstallation(const std::string& path, const std::string& reason) {
+  return "cannot record the installation in " + path + ": " + reason +
+         "; nothing was installed, since fxremove could not undo it: make the record writable, "
+         "or close the program that holds it, and run the setup again";
+}
+
 std::string CannotRecord(const std::string& path, const std::string& reason) {
   return "cannot record the installation in " + path + ": " + reason +
-         "; fxremove cannot undo it exactly";
+         "; the package was installed, but fxremove cannot undo it";
 }
 
 std::string NoAppDirectory(const std::string& reason) {

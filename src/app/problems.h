@@ -38,7 +38,11 @@ inline constexpr char kNothingRemoved[] = "nothing was removed";
 std::vector<std::string> FilesLeftUnread(const HostLists& lists, const std::string& directory);
 
 std::string CannotWrite(const std::string& path, const std::string& reason);
-// The installation record could not be read or written: the lists were installed all the same.
+std::string CannotDelete(const std::string& path, const std::string& reason);
+// The installation record exists but cannot be read or written: nothing was installed, since
+// fxremove could not undo it.
+std::string RecordBlocksInstallation(const std::string& path, const std::string& reason);
+// No installation record can be made: the lists were installed all the same.
 std::string CannotRecord(const std::string& path, const std::string& reason);
 std::string NoAppDirectory(const std::string& reason);
 std::string OtherInstallationRunning(const std::string& directory,

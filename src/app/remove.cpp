@@ -6,10 +6,10 @@
 #include "app/problems.h"
 #include "app/write_back.h"
 #include "effects/host_lists.h"
-#include "effects/install_record.h"
 #include "package/package_section.h"
-#include "package/removal.h"
 #include "platform/file.h"
+#include "record/install_record.h"
+#include "record/removal.h"
 
 namespace fx {
 namespace {
@@ -24,18 +24,20 @@ struct RemovalRun {
   bool noRecord = false;
 };
 
-// Writes back what plan changed, reports what could not be read or written, and names the
-// lines changed by hand (only list lines can be: a title line that is gone is undone already).
+// Writes back and deletes what plan changed, reports what could not be read or written, and
+// names the lines changed by hand.
 WriteBackResult WriteBackRemoval(const RemovalPlan& plan, const HostLists& lists, RemovalRun& run) {
   for (std::string& line : problem::FilesLeftUnread(lists, run.directory)) {
     run.report.Problem(std::move(line));
   }
-  WriteBackResult written = WriteBack(PlanWriteBack(plan.changed), lists, run.directory);
+  WriteBackResult written =
+      WriteBack(PlanWriteBack(plan.changed), lists, run.directory, plan.deleted);
   for (std::string& line : written.failures) run.report.Problem(std::move(line));
   for (const RemovalStep& step : plan.steps) {
     if (step.effect != RemovalStep::Effect::kChangedByHand) continue;
-    run.report.Note(problem::ChangedByHand(platform::PathIn(run.directory, step.entry.list),
-                                           step.entry.group, step.entry.line, step.currentLine));
+    run.report.Note(
+        problem::ChangedByHand(platform::PathIn(run.directory, RecordFileName(step.file)),
+                               step.group, step.line, step.now));
   }
   return written;
 }
@@ -48,18 +50,25 @@ ChangeMask RemoveRecorded(RemovalRun& run) {
     run.report.Problem(problem::CannotRead(path, loaded.reason, problem::kNothingRemoved));
     return 0;
   }
-  if (record.Find(run.package) == nullptr) {
+  if (!record.Holds(run.package)) {
     run.noRecord = true;
     run.report.Note(problem::NoRecord(run.package, path));
     return 0;
   }
   HostLists lists;
-  const RemovalPlan plan = RemovePackage(record, run.package, run.directory, lists);
+  const RemovalPlan plan = PlanRemoval(record, run.package, lists, run.directory);
   const WriteBackResult written = WriteBackRemoval(plan, lists, run);
   // Last: what could not be undone stays, so that a later run finishes the job.
-  UpdateRecordAfterRemoval(record, run.package, plan, written.written);
-  const SaveResult saved = SaveInstallRecord(record, path);
-  if (!saved.ok) run.report.Problem(problem::CannotWrite(path, saved.reason));
+  const ChangeMask notDone = plan.unreadable | ((plan.changed | plan.deleted) & ~written.written);
+  UpdateRecordAfterRemoval(record, run.package, plan, ~notDone);
+  SaveResult saved;
+  if (record.installations.empty()) {
+    saved.ok = platform::RemoveFile(path, saved.reason);
+    if (!saved.ok) run.report.Problem(problem::CannotDelete(path, saved.reason));
+  } else {
+    saved = SaveInstallRecord(record, path);
+    if (!saved.ok) run.report.Problem(problem::CannotWrite(path, saved.reason));
+  }
   return written.mask;
 }
 

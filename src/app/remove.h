@@ -10,7 +10,7 @@ inline constexpr int kExitNoRecord = 1;  // no record of the package: nothing wa
 
 // Undoes the installation of the package named by the last argument, in the program's own
 // directory, under the same lock as an installation:
-//   - as its record says (package/removal.h), newest entry first; the lists written back in
+//   - as its record says (record/removal.h), newest entry first; the lists written back in
 //     the installer's order and with its safety; the host editor told the mask of the files
 //     written; the record updated last, keeping what could not be undone;
 //   - with "--from-config" before the name, for a package installed before records were kept:

@@ -2,9 +2,9 @@
 
 #include "app/problems.h"
 #include "effects/effect_list.h"
-#include "effects/install_record.h"
 #include "effects/title_list.h"
 #include "platform/file.h"
+#include "record/install_record.h"
 
 namespace fx {
 
@@ -57,6 +57,19 @@ void StagedWriteBack::WriteTitleList(const HostLists& lists) {
   if (!lists.titles.lines.empty()) Write({kTitleListFile, kTitleListBit, nullptr}, lists);
 }
 
+ChangeMask StagedWriteBack::Staged() const {
+  ChangeMask staged = 0;
+  for (const Written& file : written_) {
+    if (file.queued) staged |= file.bit;
+  }
+  return staged;
+}
+
+void StagedWriteBack::Abandon() {
+  queue_.Abandon();
+  written_.clear();
+}
+
 WriteBackResult StagedWriteBack::Finish() {
   WriteBackResult result;
   const std::vector<platform::ReplacementQueue::Outcome> outcomes = queue_.Commit();
@@ -76,10 +89,21 @@ WriteBackResult StagedWriteBack::Finish() {
 }
 
 WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
-                          const std::string& directory) {
+                          const std::string& directory, ChangeMask deleted) {
   StagedWriteBack writeBack(directory);
   for (const PlannedWrite& write : plan) writeBack.Write(write, lists);
-  return writeBack.Finish();
+  WriteBackResult result = writeBack.Finish();
+  for (const PlannedWrite& file : PlanWriteBack(deleted)) {
+    const std::string path = platform::PathIn(directory, file.fileName);
+    std::string reason;
+    result.mask |= file.bit;
+    if (platform::RemoveFile(path, reason)) {
+      result.written |= file.bit;
+    } else {
+      result.failures.push_back(problem::CannotDelete(path, reason));
+    }
+  }
+  return result;
 }
 
 }  // namespace fx

@@ -53,8 +53,17 @@ class StagedWriteBack {
   // Writes the title list if it holds a line.
   void WriteTitleList(const HostLists& lists);
 
+  // The bits of the files whose new text is ready to take their places.
+  ChangeMask Staged() const;
+
+  // Keeps every file as it is until Finish(), also one written in place (platform/file.h).
+  void HoldUntilCommit() { queue_.HoldUntilCommit(); }
+
   // Puts every file written in place, in order.
   WriteBackResult Finish();
+
+  // Leaves every file that is not in place yet as it was.
+  void Abandon();
 
  private:
   struct Written {
@@ -69,8 +78,9 @@ class StagedWriteBack {
   std::vector<Written> written_;
 };
 
-// Writes the planned files into directory, as StagedWriteBack does.
+// Writes the planned files into directory, as StagedWriteBack does, then deletes the files
+// whose bits are in deleted (in table order), each with its bit.
 WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
-                          const std::string& directory);
+                          const std::string& directory, ChangeMask deleted = 0);
 
 }  // namespace fx

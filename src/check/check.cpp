@@ -13,12 +13,12 @@
 #include "common/narrow_string.h"
 #include "effects/effect_category.h"
 #include "effects/host_lists.h"
-#include "effects/install_record.h"
 #include "effects/title_list.h"
 #include "package/package_section.h"
-#include "package/removal.h"
 #include "platform/file.h"
 #include "platform/text_file.h"
+#include "record/install_record.h"
+#include "record/removal.h"
 
 namespace fx {
 namespace {
@@ -491,82 +491,82 @@ class RemovalChecker : PlanOutput {
       Say(Level::kError, "cannot read " + path + ": " + loaded.reason);
       return ExitCode();
     }
-    if (record.Find(package_) == nullptr) {
+    const auto installations =
+        std::count_if(record.installations.begin(), record.installations.end(),
+                      [&](const Installation& i) { return i.package == package_; });
+    if (installations == 0) {
       Say(Level::kError, "no record of the package " + package_ + " in " + path +
                              ": fxremove would change nothing (for a package installed before "
                              "records were kept: fxremove --from-config " +
                              package_ + ")");
       return ExitCode();
     }
-    Say(Level::kNote, "package " + package_ + ": " +
-                          std::to_string(record.Find(package_)->entries.size()) +
-                          " recorded changes, undone newest first");
-    const RemovalPlan plan = RemovePackage(record, package_, directory_, lists_);
+    Say(Level::kNote, "package " + package_ + ": " + std::to_string(installations) +
+                          " installation(s) of " + std::to_string(record.installations.size()) +
+                          " recorded; the lists become what the others would have left");
+    const RemovalPlan plan = PlanRemoval(record, package_, lists_, directory_);
     for (const RemovalStep& step : plan.steps) Explain(step);
     for (const std::string& line : problem::FilesLeftUnread(lists_, directory_)) {
       Say(Level::kError, line);
     }
     SayWriteBack(PlanWriteBack(plan.changed), directory_);
+    for (const PlannedWrite& file : PlanWriteBack(plan.deleted)) {
+      Say(Level::kNote, "deletes " + file.fileName + ": the installations created it");
+    }
     return ExitCode();
   }
 
  private:
   void Explain(const RemovalStep& step) {
     using Effect = RemovalStep::Effect;
-    const RecordEntry& entry = step.entry;
-    if (entry.list.empty()) {
-      const std::string title = "title: " + Quoted(package_);
-      switch (step.effect) {
-        case Effect::kTitleRemoved:
-          Say(Level::kNote, title + " would be removed from " + kTitleListFile);
-          break;
-        case Effect::kAlreadyUndone:
-          Say(Level::kNote, title + " is not in " + std::string(kTitleListFile) + " any more");
-          break;
-        case Effect::kListUnreadable:
-          Say(Level::kError, std::string("title: ") + kTitleListFile + " cannot be read");
-          break;
-        default:
-          Say(Level::kNote, title + " was listed before the package: it stays");
-      }
-      return;
-    }
-    const std::string at = "  " + entry.list + ", section " + Quoted(entry.group) + ": ";
-    const std::string line = Quoted(entry.line);
+    const std::string title = "title: " + Quoted(package_);
+    const std::string at =
+        "  " + std::string(RecordFileName(step.file)) + ", section " + Quoted(step.group) + ": ";
+    const std::string line = Quoted(step.line);
     switch (step.effect) {
       case Effect::kLineRemoved:
         Say(Level::kNote, at + "removes " + line);
         break;
-      case Effect::kSectionRemoved:
-        Say(Level::kNote, at + "removes " + line + " and the section, left with its header alone");
-        break;
       case Effect::kLineRestored:
-        Say(Level::kNote, at + "restores " + Quoted(entry.oldLine) + " in place of " + line);
+        Say(Level::kNote, at + "restores " + Quoted(step.target) + " in place of " + line);
         break;
-      case Effect::kHandedOver:
-        Say(Level::kNote, at + line +
-                              (step.currentLine == entry.line
-                                   ? " stays: " + step.otherPackage + " relies on it"
-                                   : " was overwritten since by " + step.otherPackage) +
-                              "; its record takes it over");
+      case Effect::kLineHandedOn:
+        Say(Level::kNote, at + "sets " + Quoted(step.target) + " in place of " + line + ", as " +
+                              step.other + " left it");
         break;
-      case Effect::kChangedByHand:
-        Say(Level::kWarning,
-            at + line + " was changed since it was installed" +
-                (step.currentLine.empty() ? std::string(" (it is gone)")
-                                          : " (it reads " + Quoted(step.currentLine) + ")") +
-                ": left as it is");
-        break;
-      case Effect::kAlreadyUndone:
-        Say(Level::kNote, at + line + " is undone already");
+      case Effect::kLineStays:
+        Say(Level::kNote, at + line + " stays: " + step.other + " puts it there too");
         break;
       case Effect::kNothingToUndo:
         Say(Level::kNote, at + line + " was there before the package: it stays");
         break;
-      case Effect::kTitleRemoved:
+      case Effect::kAlreadyUndone:
+        Say(Level::kNote, at + line + " is undone already");
+        break;
+      case Effect::kChangedByHand:
+        Say(Level::kWarning, at + line + " was changed since it was installed" +
+                                 (step.now.empty() ? std::string(" (it is gone)")
+                                                   : " (it reads " + Quoted(step.now) + ")") +
+                                 ": left as it is");
         break;
       case Effect::kListUnreadable:
-        Say(Level::kError, at + line + ": the list file cannot be read");
+        if (step.file == kTitleFileIndex) {
+          Say(Level::kError, std::string("title: ") + kTitleListFile + " cannot be read");
+        } else {
+          Say(Level::kError, at + line + ": the list file cannot be read");
+        }
+        break;
+      case Effect::kSectionRemoved:
+        Say(Level::kNote, at + "removes the section, which the installations created and which "
+                               "is left empty");
+        break;
+      case Effect::kFileDeleted:
+        break;  // said with the files written
+      case Effect::kTitleRemoved:
+        Say(Level::kNote, title + " would be removed from " + kTitleListFile);
+        break;
+      case Effect::kTitleStays:
+        Say(Level::kNote, title + " was listed before the package: it stays");
         break;
     }
   }

@@ -111,13 +111,8 @@ DispatchReport DispatchPackageSection(const PackageSection& section, const std::
 
   const auto dir = section.table.find(kTitleKey);
   if (dir != section.table.end() && dir->second == kTitleValue) {
-    if (!lists.titlesLoad) {
-      lists.titlesLoad =
-          LoadTitleList(lists.titles, platform::PathIn(appDirectory, kTitleListFile));
-    }
-    report.title = lists.titlesLoad->status == platform::OpenStatus::kFailed
-                       ? TitleOutcome::kUnreadable
-                       : RegisterTitlePackage(lists.titles, packageName);
+    TitleList* titles = LoadedTitles(lists, appDirectory);
+    report.title = titles ? RegisterTitlePackage(*titles, packageName) : TitleOutcome::kUnreadable;
   }
   return report;
 }

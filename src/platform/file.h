@@ -186,6 +186,11 @@ class ReplacementQueue {
 
   // Takes over replacement, begun and with all its text written.
   void Add(std::unique_ptr<FileReplacement> replacement);
+  // From now on a file written in place waits for Commit() like the others, its text held in
+  // memory: for a caller that must write another file before any of these changes.
+  void HoldUntilCommit() { hold_ = true; }
+  // Abandons every replacement not put in place yet: those files stay as they were.
+  void Abandon() { pending_.clear(); }
   // One outcome per replacement added, in order; the queue is empty afterwards.
   std::vector<Outcome> Commit();
 
@@ -195,6 +200,12 @@ class ReplacementQueue {
 
   std::vector<std::unique_ptr<FileReplacement>> pending_;
   std::vector<Outcome> outcomes_;  // of the replacements put in place so far
+  bool hold_ = false;
 };
+
+// Deletes the file at path (a link itself, not the file it names), and on POSIX flushes its
+// directory. A file that is not there counts as deleted. False, with reason, otherwise (on
+// Windows: held open by another process, read-only); the file is then as it was.
+bool RemoveFile(const std::string& path, std::string& reason);
 
 }  // namespace fx::platform

@@ -283,7 +283,7 @@ void ReplacementQueue::Add(std::unique_ptr<FileReplacement> replacement) {
   if (!inPlace) sync_file_range(Fd(replacement->tempFile_), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
   pending_.push_back(std::move(replacement));
-  if (inPlace) CommitPending();
+  if (inPlace && !hold_) CommitPending();
 }
 
 void ReplacementQueue::CommitPending() {
@@ -309,6 +309,15 @@ void ReplacementQueue::CommitPending() {
   }
   for (const std::string& directory : directories) SyncDirectory(directory);
   pending_.clear();  // closes the new files and releases the old ones' locks
+}
+
+bool RemoveFile(const std::string& path, std::string& reason) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    reason = ErrorText(errno);
+    return false;
+  }
+  SyncDirectory(DirectoryOf(path));
+  return true;
 }
 
 namespace internal {

@@ -258,7 +258,7 @@ bool FileReplacement::CommitInPlace(std::string& reason) {
 void ReplacementQueue::Add(std::unique_ptr<FileReplacement> replacement) {
   const bool inPlace = replacement->inPlace_;
   pending_.push_back(std::move(replacement));
-  if (inPlace) CommitPending();
+  if (inPlace && !hold_) CommitPending();
 }
 
 void ReplacementQueue::CommitPending() {
@@ -267,6 +267,14 @@ void ReplacementQueue::CommitPending() {
     outcome.ok = replacement->Commit(outcome.reason);
   }
   pending_.clear();
+}
+
+bool RemoveFile(const std::string& path, std::string& reason) {
+  if (DeleteFileA(path.c_str())) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+  reason = ErrorText(error);
+  return false;
 }
 
 namespace internal {

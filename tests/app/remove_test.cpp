@@ -108,8 +108,8 @@ TEST_F(RemoveTest, RemovingBothPackagesInEitherOrderGivesBackTheHostsFiles) {
     ASSERT_EQ(Remove({p1First ? "P2" : "P1"}), kExitDone) << err.str();
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(Lists(), original);
-    // Nothing is left to undo: the record holds no package.
-    EXPECT_EQ(Lines("fxinstall-record.txt").find("package\t"), std::string::npos);
+    // Nothing is left to undo: the record is gone too.
+    EXPECT_FALSE(dir.Read("fxinstall-record.txt").has_value());
   }
 }
 
@@ -121,18 +121,16 @@ TEST_F(RemoveTest, TheCheckerTellsWhatARemovalWouldDoAndChangesNothing) {
   std::ostringstream plan;
   EXPECT_EQ(CheckRemoval(dir.Name(), "P1", plan), kCheckAllApplied);
   EXPECT_EQ(plan.str(),
-            "package P1: 6 recorded changes, undone newest first\n"
-            "title: \"P1\" would be removed from MovieTitle.txt\n"
-            "  SceneList.txt, section \"Nature\": \"Dusk\" stays: P2 relies on it; its record "
-            "takes it over\n"
-            "  SceneList.txt, section \"Nature\": \"Sunrise\" was there before the package: it "
-            "stays\n"
-            "  TextInEffectList.txt, section \"Glow\": \"Shine\" stays: P2 relies on it; its "
-            "record takes it over\n"
-            "  TextInEffectList.txt, section \"Fade\": \"NewOne:=1\" was overwritten since by P2; "
-            "its record takes it over\n"
+            "package P1: 1 installation(s) of 2 recorded; the lists become what the others "
+            "would have left\n"
             "  TextInEffectList.txt, section \"Fade\": restores \"FadeLeaves:=0,10,0\" in place of "
             "\"FadeLeaves:=0,99,9\"\n"
+            "  TextInEffectList.txt, section \"Fade\": \"NewOne:=2\" stays: P2 puts it there too\n"
+            "  TextInEffectList.txt, section \"Glow\": \"Shine\" stays: P2 puts it there too\n"
+            "  SceneList.txt, section \"Nature\": \"Sunrise\" was there before the package: it "
+            "stays\n"
+            "  SceneList.txt, section \"Nature\": \"Dusk\" stays: P2 puts it there too\n"
+            "title: \"P1\" would be removed from MovieTitle.txt\n"
             "would write: TextInEffectList.txt, MovieTitle.txt\n"
             "the host editor would receive 0x22 (TextIn 0x2 | MovieTitle 0x20)\n");
   EXPECT_EQ(Lists(), installed);
@@ -171,7 +169,7 @@ TEST_F(RemoveTest, WhatCouldNotBeUndoneStaysRecorded) {
             "fxremove: cannot write " + dir.PathOf("SceneList.txt") + ": the file is read-only\n");
   EXPECT_EQ(dir.Read("SceneList.txt"), scene);
   EXPECT_EQ(dir.Read("TextInEffectList.txt"), original["TextInEffectList.txt"]);
-  EXPECT_NE(Lines("fxinstall-record.txt").find("appended\tSceneList.txt\tNature\tDusk"),
+  EXPECT_NE(Lines("fxinstall-record.txt").find("added\tSceneList.txt\tNature\tDusk"),
             std::string::npos);
 
   std::filesystem::permissions(

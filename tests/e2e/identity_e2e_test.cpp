@@ -55,7 +55,8 @@ TEST_F(FileIdentity, AUserWhoMayWriteTheListsButNotTheDirectoryInstalls) {
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "fxinstall: cannot record the installation in " +
                              dir.PathOf("fxinstall-record.txt") +
-                             ": Permission denied; fxremove cannot undo it exactly\n");
+                             ": Permission denied; the package was installed, but fxremove cannot "
+                             "undo it\n");
   EXPECT_EQ(dir.Read("TextInEffectList.txt"), "+G\r\nold\r\nn:=2\r\nnew\r\n\r\n");
   EXPECT_EQ(dir.Read("MovieTitle.txt"), "A\r\nP\r\n");
   EXPECT_EQ(StatOf(dir.Path() / "TextInEffectList.txt").st_ino, inode);

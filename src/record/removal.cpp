@@ -1,0 +1,548 @@
+#include "record/removal.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <unordered_map>
+
+#include "effects/merge_index.h"
+#include "package/split.h"
+
+namespace fx {
+namespace {
+
+using Effect = RemovalStep::Effect;
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// What identifies a line of a list: its file, its group, and its name (or, for a line without
+// a name, its whole text).
+struct LineKey {
+  RecordFileIndex file = 0;
+  bool named = false;
+  std::string_view group;
+  std::string_view key;
+
+  explicit LineKey(const RecordEvent& event) : file(event.file), group(event.group) {
+    const std::string_view name = NameOfLine(event.line);
+    named = !name.empty();
+    key = named ? name : event.line;
+  }
+  bool operator==(const LineKey&) const = default;
+  std::size_t Hash() const {
+    const std::hash<std::string_view> hash;
+    return hash(key) * 31 + hash(group) * 7 + file * 2 + (named ? 1 : 0);
+  }
+};
+
+// A section of a list: its file and group.
+struct SectionKey {
+  RecordFileIndex file = 0;
+  std::string_view group;
+
+  bool operator==(const SectionKey&) const = default;
+  std::size_t Hash() const { return std::hash<std::string_view>()(group) * 11 + file; }
+};
+
+// A set of keys with a value each, in an open-addressing table of 32-bit positions into a
+// vector: a few bytes a key beside the value, for records of a million lines.
+template <typename Key, typename Value>
+class KeyTable {
+ public:
+  // The value of key, or null.
+  Value* Find(const Key& key) {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = key.Hash() & mask; slots_[slot] != kNone; slot = (slot + 1) & mask) {
+      if (entries_[slots_[slot]].first == key) return &entries_[slots_[slot]].second;
+    }
+    return nullptr;
+  }
+
+  // The value of key, made when it is new.
+  Value& Insert(const Key& key) {
+    if (Value* known = Find(key)) return *known;
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    entries_.emplace_back(key, Value());
+    Place(static_cast<std::uint32_t>(entries_.size() - 1));
+    return entries_.back().second;
+  }
+
+  std::vector<std::pair<Key, Value>>& Entries() { return entries_; }
+
+ private:
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), kNone);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) Place(i);
+  }
+  void Place(std::uint32_t entry) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = entries_[entry].first.Hash() & mask;
+    while (slots_[slot] != kNone) slot = (slot + 1) & mask;
+    slots_[slot] = entry;
+  }
+
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::pair<Key, Value>> entries_;
+};
+
+// One line that the package touched, as the pass over the record finds it.
+struct LineHistory {
+  const RecordEvent* first = nullptr;       // the package's first record line about it
+  bool reached = false;                     // the pass has come to that line
+  bool stepped = false;                     // its removal step is made
+  std::optional<std::string_view> without;  // what it holds without the package, so far
+  std::string_view left;                    // what the whole record left
+  std::uint32_t other = kNone;              // the last other installation that touched it since
+};
+
+// The creation of a section or file: the installation that created it last (it was missing
+// before), and the first other installation that touched it after that one.
+struct Creation {
+  std::uint32_t creator = kNone;
+  std::uint32_t creatorEvent = kNone;
+  std::uint32_t firstAfter = kNone;
+  bool touchedByPackage = false;
+
+  void See(const RecordEvent& event, EventKind creation, std::uint32_t installation,
+           std::uint32_t index, bool removed) {
+    if (event.kind == creation) {
+      creator = installation;
+      creatorEvent = index;
+      firstAfter = kNone;
+    } else if (creator != kNone && firstAfter == kNone && !removed && installation > creator) {
+      firstAfter = installation;
+    }
+  }
+};
+
+// Where the lines of one section stand now: its first line of each name, and the lines without
+// a name (for each text, the last one after the header; kNone when it stands only before).
+struct SectionLines {
+  std::vector<std::string_view>* lines = nullptr;  // null: the list has no such section
+  std::uint32_t header = 0;
+  std::unordered_map<std::string_view, std::uint32_t> named;
+  std::unordered_map<std::string_view, std::uint32_t> plain;
+};
+
+bool IsHeaderWithName(std::string_view line) {
+  return line.size() > 1 && (line[0] == '+' || line[0] == '*');
+}
+
+// Takes out the last line equal to name; false when there is none.
+bool RemoveLastTitle(TitleList& titles, std::string_view name) {
+  const auto last = std::find(titles.lines.rbegin(), titles.lines.rend(), name);
+  if (last == titles.lines.rend()) return false;
+  titles.lines.erase(std::next(last).base());
+  return true;
+}
+
+// A removed line is an empty view until the list is compacted: a list line is never empty.
+void CompactList(EffectList& list) {
+  for (EffectSection& section : list.sections) std::erase(section.lines, std::string_view());
+  std::erase_if(list.sections, [](const EffectSection& s) { return s.lines.empty(); });
+}
+
+class Remover {
+ public:
+  Remover(const InstallRecord& record, std::string_view package, HostLists& lists,
+          const std::string& directory)
+      : record_(record), package_(package), lists_(lists), directory_(directory) {}
+
+  RemovalPlan Run() {
+    const std::vector<Installation>& installations = record_.installations;
+    removed_.resize(installations.size());
+    for (std::uint32_t i = 0; i < installations.size(); ++i) {
+      removed_[i] = installations[i].package == package_;
+      if (removed_[i]) Register(installations[i]);
+    }
+    if (std::find(removed_.begin(), removed_.end(), true) == removed_.end()) return {};
+    Pass();
+    for (std::uint32_t i = 0; i < installations.size(); ++i) {
+      if (!removed_[i]) continue;
+      for (const RecordEvent& event : installations[i].events) {
+        if (event.IsLine()) UndoLine(event);
+        if (event.IsTitle() && !titleDone_) UndoTitle(event);
+      }
+    }
+    for (auto& [key, creation] : sections_.Entries()) UndoSection(key, creation);
+    for (RecordFileIndex file = 0; file < kRecordFileCount; ++file) UndoFile(file);
+    return std::move(plan_);
+  }
+
+ private:
+  void Register(const Installation& installation) {
+    for (const RecordEvent& event : installation.events) {
+      files_[event.file].touchedByPackage = true;
+      if (event.kind == EventKind::kSectionCreated || event.IsLine()) {
+        sections_.Insert({event.file, event.group}).touchedByPackage = true;
+      }
+      if (event.IsLine()) {
+        LineHistory& line = lines_.Insert(LineKey(event));
+        if (line.first == nullptr) line.first = &event;
+      }
+    }
+  }
+
+  // One pass over the whole record, in order: what every line the package touched holds
+  // without it, the record lines of other installations that change with it, and who created
+  // the sections and files it touched.
+  void Pass() {
+    const std::vector<Installation>& installations = record_.installations;
+    for (std::uint32_t i = 0; i < installations.size(); ++i) {
+      const bool removed = removed_[i];
+      for (std::uint32_t e = 0; e < installations[i].events.size(); ++e) {
+        const RecordEvent& event = installations[i].events[e];
+        Creation& file = files_[event.file];
+        if (file.touchedByPackage) file.See(event, EventKind::kFileCreated, i, e, removed);
+        if (event.kind != EventKind::kSectionCreated && !event.IsLine()) continue;
+        if (Creation* section = sections_.Find({event.file, event.group})) {
+          section->See(event, EventKind::kSectionCreated, i, e, removed);
+        }
+        if (!event.IsLine()) continue;
+        LineHistory* line = lines_.Find(LineKey(event));
+        if (line == nullptr) continue;
+        line->left = event.line;
+        if (removed) {
+          if (!line->reached) line->without = event.Before();
+          line->reached = true;
+        } else if (line->reached) {
+          const RecordEvent becomes = LineEvent(event.file, event.group, line->without, event.line);
+          if (!(becomes == event)) plan_.edits.push_back({i, e, becomes});
+          line->without = event.line;
+          line->other = i;
+        }
+      }
+    }
+  }
+
+  RemovalStep& Step(Effect effect, const RecordEvent& event) {
+    RemovalStep& step = plan_.steps.emplace_back();
+    step.effect = effect;
+    step.file = event.file;
+    step.group = event.group;
+    step.line = event.line;
+    return step;
+  }
+
+  // The list of a file, read at its first use; null when it cannot be read.
+  EffectList* List(RecordFileIndex file) {
+    CategoryList& list = LoadedList(lists_, kEffectCategories[file], directory_);
+    if (!list.Unreadable()) return &list.list;
+    plan_.unreadable |= RecordFileBit(file);
+    return nullptr;
+  }
+
+  SectionLines& LinesOf(RecordFileIndex file, std::string_view group, EffectList& list) {
+    const std::string key = std::to_string(file) + '\t' + std::string(group);
+    const auto [found, added] = sectionLines_.try_emplace(key);
+    SectionLines& section = found->second;
+    if (!added) return section;
+    auto& firsts = firstSections_[file];
+    if (firsts.empty()) {
+      for (std::uint32_t s = 0; s < list.sections.size(); ++s) {
+        firsts.try_emplace(list.sections[s].name, s);
+      }
+    }
+    const auto first = firsts.find(group);
+    if (first == firsts.end()) return section;
+    section.lines = &list.sections[first->second].lines;
+    const std::vector<std::string_view>& lines = *section.lines;
+    while (section.header < lines.size() && !IsHeaderWithName(lines[section.header])) {
+      ++section.header;
+    }
+    for (std::uint32_t l = 0; l < lines.size(); ++l) {
+      const std::string_view name = NameOfLine(lines[l]);
+      if (!name.empty()) {
+        section.named.try_emplace(name, l);
+      } else {
+        section.plain[lines[l]] = l > section.header ? l : kNone;
+      }
+    }
+    return section;
+  }
+
+  void UndoLine(const RecordEvent& event) {
+    LineHistory& history = *lines_.Find(LineKey(event));
+    if (history.stepped) return;
+    history.stepped = true;
+    const RecordEvent& first = *history.first;
+    EffectList* list = List(event.file);
+    if (list == nullptr) {
+      Step(Effect::kListUnreadable, first);
+      return;
+    }
+    SectionLines& section = LinesOf(event.file, event.group, *list);
+    const std::string_view name = NameOfLine(event.line);
+    // Where the line stands now, and what it holds: for a line without a name, whether it is
+    // there (and the position of the package's own, after the header).
+    std::uint32_t position = kNone;
+    std::optional<std::string_view> now;
+    if (section.lines != nullptr) {
+      if (!name.empty()) {
+        const auto found = section.named.find(name);
+        if (found != section.named.end()) {
+          position = found->second;
+          now = (*section.lines)[position];
+        }
+      } else {
+        const auto found = section.plain.find(event.line);
+        if (found != section.plain.end()) {
+          position = found->second;
+          now = event.line;
+        }
+      }
+    }
+    const std::optional<std::string_view> without = history.without;
+    const std::string_view left = history.left;
+    const std::string other = history.other == kNone
+                                  ? std::string()
+                                  : std::string(record_.installations[history.other].package);
+    RemovalStep& step = Step(Effect::kNothingToUndo, first);
+    step.line = left;
+    if (now == without) {
+      if (now != left) {
+        step.effect = Effect::kAlreadyUndone;
+      } else if (history.other != kNone) {
+        step.effect = Effect::kLineStays;
+        step.other = other;
+      }
+      return;
+    }
+    if (now != left) {
+      step.effect = Effect::kChangedByHand;
+      step.now = now.value_or("");
+      return;
+    }
+    if (position == kNone) {
+      // Only a line before the section's header has the text: not the package's.
+      step.effect = Effect::kAlreadyUndone;
+      return;
+    }
+    plan_.changed |= RecordFileBit(event.file);
+    std::vector<std::string_view>& lines = *section.lines;
+    if (!without) {
+      lines[position] = {};
+      step.effect = Effect::kLineRemoved;
+      return;
+    }
+    lines[position] = list->text.Add(*without);
+    step.target = *without;
+    step.effect = history.other == kNone ? Effect::kLineRestored : Effect::kLineHandedOn;
+    step.other = other;
+  }
+
+  void UndoTitle(const RecordEvent& event) {
+    titleDone_ = true;
+    RemovalStep& step = Step(Effect::kTitleStays, event);
+    if (event.kind == EventKind::kTitleFound) return;
+    TitleList* titles = LoadedTitles(lists_, directory_);
+    if (titles == nullptr) {
+      plan_.unreadable |= kTitleListBit;
+      step.effect = Effect::kListUnreadable;
+    } else if (RemoveLastTitle(*titles, package_)) {
+      plan_.changed |= kTitleListBit;
+      step.effect = Effect::kTitleRemoved;
+    } else {
+      step.effect = Effect::kAlreadyUndone;
+    }
+  }
+
+  // A section that an installation of the package created goes once nothing is left in it,
+  // unless a later installation of another package touched it: that one created it then.
+  void UndoSection(const SectionKey& key, const Creation& creation) {
+    if (creation.creator == kNone || !removed_[creation.creator]) return;
+    if (creation.firstAfter != kNone) {
+      plan_.moves.push_back({creation.creator, creation.creatorEvent, creation.firstAfter});
+      return;
+    }
+    EffectList* list = List(key.file);
+    if (list == nullptr) return;
+    SectionLines& section = LinesOf(key.file, key.group, *list);
+    if (section.lines == nullptr || section.header >= section.lines->size()) return;
+    std::vector<std::string_view>& lines = *section.lines;
+    const bool empty = std::all_of(lines.begin() + section.header + 1, lines.end(),
+                                   [](std::string_view line) { return line.empty(); });
+    if (!empty) return;  // lines added by hand keep it
+    lines[section.header] = {};
+    plan_.changed |= RecordFileBit(key.file);
+    RemovalStep& step = plan_.steps.emplace_back();
+    step.effect = Effect::kSectionRemoved;
+    step.file = key.file;
+    step.group = key.group;
+  }
+
+  // A file that an installation of the package created is deleted once nothing is left in it,
+  // with the same exception as a section.
+  void UndoFile(RecordFileIndex file) {
+    const Creation& creation = files_[file];
+    if (file != kTitleFileIndex && (plan_.changed & RecordFileBit(file))) {
+      CompactList(lists_.categories[file].list);
+    }
+    if (creation.creator == kNone || !removed_[creation.creator]) return;
+    if (creation.firstAfter != kNone) {
+      plan_.moves.push_back({creation.creator, creation.creatorEvent, creation.firstAfter});
+      return;
+    }
+    bool empty = false;
+    if (file == kTitleFileIndex) {
+      TitleList* titles = LoadedTitles(lists_, directory_);
+      empty = titles != nullptr && titles->lines.empty();
+    } else {
+      EffectList* list = List(file);
+      empty = list != nullptr && list->sections.empty();
+    }
+    if (!empty) return;
+    const ChangeMask bit = RecordFileBit(file);
+    plan_.changed &= ~bit;
+    plan_.deleted |= bit;
+    RemovalStep& step = plan_.steps.emplace_back();
+    step.effect = Effect::kFileDeleted;
+    step.file = file;
+  }
+
+  const InstallRecord& record_;
+  std::string_view package_;
+  HostLists& lists_;
+  const std::string& directory_;
+  std::vector<bool> removed_;  // by installation: one of the package's
+  KeyTable<LineKey, LineHistory> lines_;
+  KeyTable<SectionKey, Creation> sections_;
+  std::array<Creation, kRecordFileCount> files_;
+  std::unordered_map<std::string, SectionLines> sectionLines_;
+  std::array<std::unordered_map<std::string_view, std::uint32_t>, kCategoryCount> firstSections_;
+  bool titleDone_ = false;
+  RemovalPlan plan_;
+};
+
+// Takes out the last line after the section's header that equals line; false when none does.
+bool RemoveDeclaredLine(EffectSection& section, std::string_view line) {
+  std::vector<std::string_view>& lines = section.lines;
+  const auto header = std::find_if(lines.begin(), lines.end(), IsHeaderWithName);
+  if (header == lines.end()) return false;
+  const auto last = std::find(lines.rbegin(), std::make_reverse_iterator(header + 1), line);
+  if (last == std::make_reverse_iterator(header + 1)) return false;
+  lines.erase(std::next(last).base());
+  return true;
+}
+
+}  // namespace
+
+RemovalPlan PlanRemoval(const InstallRecord& record, std::string_view package, HostLists& lists,
+                        const std::string& directory) {
+  return Remover(record, package, lists, directory).Run();
+}
+
+void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
+                              const RemovalPlan& plan, ChangeMask done) {
+  auto edit = plan.edits.begin();  // in record order
+  std::vector<std::vector<RecordEvent>> moved(record.installations.size());
+  for (const RemovalPlan::Move& move : plan.moves) {
+    const RecordEvent& event = record.installations[move.installation].events[move.event];
+    if (done & RecordFileBit(event.file)) moved[move.to].push_back(event);
+  }
+  std::vector<Installation> kept;
+  for (std::uint32_t i = 0; i < record.installations.size(); ++i) {
+    Installation& installation = record.installations[i];
+    const bool removed = installation.package == package;
+    std::vector<RecordEvent> events;
+    for (std::uint32_t e = 0; e < installation.events.size(); ++e) {
+      const RecordEvent& event = installation.events[e];
+      const bool isEdited = edit != plan.edits.end() && edit->installation == i && edit->event == e;
+      const RecordEvent& now = isEdited ? (edit++)->becomes : event;
+      if (!(done & RecordFileBit(event.file))) {
+        events.push_back(event);
+      } else if (!removed) {
+        events.push_back(now);
+      }
+    }
+    events.insert(events.end(), moved[i].begin(), moved[i].end());
+    if (!events.empty()) kept.push_back({installation.package, std::move(events)});
+  }
+  record.installations = std::move(kept);
+}
+
+PackageDeclaration DeclarationOf(const std::string& name, const PackageTable& table) {
+  PackageDeclaration declaration{name, {}, false};
+  std::vector<std::string> items;
+  for (const EffectCategory& category : kEffectCategories) {
+    const auto value = table.find(std::string(category.key));
+    if (value == table.end()) continue;
+    SplitByDelimiter(value->second, ";", items);
+    for (const std::string& item : items) {
+      ParsedEntry entry = ParseEffectEntry(item);
+      if (!entry.group.empty() && !entry.line.empty()) {
+        declaration.entries.emplace_back(&category, std::move(entry));
+      }
+    }
+  }
+  const auto dir = table.find(kTitleKey);
+  declaration.title = dir != table.end() && dir->second == kTitleValue;
+  return declaration;
+}
+
+RemovalPlan RemoveDeclared(const PackageDeclaration& package,
+                           const std::vector<PackageDeclaration>& others,
+                           const std::string& directory, HostLists& lists) {
+  RemovalPlan plan;
+  for (const auto& declared : package.entries) {
+    // Named, not bound: clang 14 does not let a lambda capture a structured binding.
+    const EffectCategory* category = declared.first;
+    const ParsedEntry& entry = declared.second;
+    RemovalStep& step = plan.steps.emplace_back();
+    step.file = static_cast<RecordFileIndex>(category->row);
+    step.group = entry.group;
+    step.line = entry.line;
+    for (const PackageDeclaration& other : others) {
+      const bool declares =
+          std::any_of(other.entries.begin(), other.entries.end(), [&](const auto& theirs) {
+            return theirs.first == category && theirs.second.group == entry.group &&
+                   theirs.second.line == entry.line;
+          });
+      if (declares && other.name != package.name) {
+        step.effect = Effect::kLineStays;
+        step.other = other.name;
+        break;
+      }
+    }
+    if (step.effect == Effect::kLineStays) continue;
+    CategoryList& list = LoadedList(lists, *category, directory);
+    if (list.Unreadable()) {
+      step.effect = Effect::kListUnreadable;
+      plan.unreadable |= category->changeBit;
+      continue;
+    }
+    auto& sections = list.list.sections;
+    const auto section =
+        std::find_if(sections.begin(), sections.end(),
+                     [&](const EffectSection& s) { return s.name == entry.group; });
+    if (section == sections.end() || !RemoveDeclaredLine(*section, entry.line)) {
+      step.effect = Effect::kAlreadyUndone;
+      continue;
+    }
+    plan.changed |= category->changeBit;
+    step.effect = Effect::kLineRemoved;
+    // A section left with its header alone (and whatever stood before it) loses the header.
+    if (IsHeaderWithName(section->lines.back())) {
+      section->lines.pop_back();
+      if (section->lines.empty()) sections.erase(section);
+      plan.steps.push_back({Effect::kSectionRemoved, step.file, entry.group, "", "", "", ""});
+    }
+  }
+  if (package.title) {
+    RemovalStep& step = plan.steps.emplace_back();
+    step.effect = Effect::kTitleRemoved;
+    step.file = kTitleFileIndex;
+    TitleList* titles = LoadedTitles(lists, directory);
+    if (titles == nullptr) {
+      step.effect = Effect::kListUnreadable;
+      plan.unreadable |= kTitleListBit;
+    } else if (RemoveLastTitle(*titles, package.name)) {
+      plan.changed |= kTitleListBit;
+    } else {
+      step.effect = Effect::kAlreadyUndone;
+    }
+  }
+  return plan;
+}
+
+}  // namespace fx
