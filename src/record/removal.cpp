@@ -88,7 +88,9 @@ class KeyTable {
 // One line that the package touched, as the pass over the record finds it.
 struct LineHistory {
   const RecordEvent* first = nullptr;       // the package's first record line about it
-  bool reached = false;                     // the pass has come to that line
+  bool seen = false;                        // the pass has come to a record line about it
+  bool born = false;                        // the first of them added it: it is after the header
+  bool reached = false;                     // the pass has come to the package's first
   bool stepped = false;                     // its removal step is made
   std::optional<std::string_view> without;  // what it holds without the package, so far
   std::string_view left;                    // what the whole record left
@@ -115,12 +117,14 @@ struct Creation {
   }
 };
 
-// Where the lines of one section stand now: its first line of each name, and the lines without
-// a name (for each text, the last one after the header; kNone when it stands only before).
+// Where the lines of one section stand now: its first line of each name (of all, and of those
+// after the header), and the lines without a name (for each text, the last one after the
+// header; kNone when it stands only before).
 struct SectionLines {
   std::vector<std::string_view>* lines = nullptr;  // null: the list has no such section
   std::uint32_t header = 0;
   std::unordered_map<std::string_view, std::uint32_t> named;
+  std::unordered_map<std::string_view, std::uint32_t> namedAfterHeader;
   std::unordered_map<std::string_view, std::uint32_t> plain;
 };
 
@@ -201,6 +205,8 @@ class Remover {
         if (!event.IsLine()) continue;
         LineHistory* line = lines_.Find(LineKey(event));
         if (line == nullptr) continue;
+        if (!line->seen) line->born = !event.Before();
+        line->seen = true;
         line->left = event.line;
         if (removed) {
           if (!line->reached) line->without = event.Before();
@@ -254,6 +260,7 @@ class Remover {
       const std::string_view name = NameOfLine(lines[l]);
       if (!name.empty()) {
         section.named.try_emplace(name, l);
+        if (l > section.header) section.namedAfterHeader.try_emplace(name, l);
       } else {
         section.plain[lines[l]] = l > section.header ? l : kNone;
       }
@@ -279,8 +286,11 @@ class Remover {
     std::optional<std::string_view> now;
     if (section.lines != nullptr) {
       if (!name.empty()) {
-        const auto found = section.named.find(name);
-        if (found != section.named.end()) {
+        // A line that an installation added stands after the header; lines before it (at the
+        // end of a file without a named header) joined the section only when it was created.
+        const auto& named = history.born ? section.namedAfterHeader : section.named;
+        const auto found = named.find(name);
+        if (found != named.end()) {
           position = found->second;
           now = (*section.lines)[position];
         }

@@ -17,10 +17,10 @@
 
 namespace fx::test {
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::filesystem::path& in) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
-  const auto base = std::filesystem::temp_directory_path();
+  const auto base = in.empty() ? std::filesystem::temp_directory_path() : in;
   for (int attempt = 0; attempt < 100; ++attempt) {
     path_ = base / ("fxtest-" + std::to_string(random()) + "-" + std::to_string(counter++));
     if (std::filesystem::create_directory(path_)) return;

@@ -12,7 +12,8 @@ namespace fx::test {
 
 class TempDir {
  public:
-  TempDir();
+  // A new directory in the system's temporary directory, or in base when given.
+  explicit TempDir(const std::filesystem::path& base = {});
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

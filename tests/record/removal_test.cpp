@@ -1,0 +1,211 @@
+// Removals after histories of several packages: what the lists hold afterwards, in the cases
+// that an uninstaller patching other packages' records got wrong.
+#include "record/removal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "check/check.h"
+#include "support/host_dir.h"
+
+namespace fx {
+namespace {
+
+struct HistoryCase {
+  const char* name;
+  std::map<std::string, std::string> host;  // file -> bytes; every file but the config
+  const char* config;
+  std::vector<std::string> steps;               // "+P" installs P, "-P" removes it
+  std::map<std::string, std::string> expected;  // file -> text without CRs, or "<none>"
+};
+
+// Each case ends with every package removed, or with a state that installing only the packages
+// left would give.
+const HistoryCase kHistories[] = {
+    {"a section the installations created goes with its last line, and so does the file",
+     {},
+     "[P1]\nTextIn=G>a\n[P2]\nTextIn=G>b\n",
+     {"+P1", "+P2", "-P1", "-P2"},
+     {{"TextInEffectList.txt", "<none>"}, {"fxinstall-record.txt", "<none>"}}},
+    {"the same, removed the other way round",
+     {},
+     "[P1]\nTextIn=G>a\n[P2]\nTextIn=G>b\n",
+     {"+P1", "+P2", "-P2", "-P1"},
+     {{"TextInEffectList.txt", "<none>"}, {"fxinstall-record.txt", "<none>"}}},
+    {"the user's lines before the first header are never the package's",
+     {{"SceneList.txt", "n\r\nb\r\na\r\n"}},
+     "[P]\nScene=G>n;G>b\n",
+     {"+P", "-P"},
+     {{"SceneList.txt", "n\nb\na\n\n"}}},
+    {"a line nobody put there is not left behind",
+     {{"SceneList.txt", "+G\r\nx\r\n"}},
+     "[P]\nScene=G>n:=1;G>n:=2\n[Q]\nScene=G>n:=3\n",
+     {"+P", "+Q", "-P", "-Q"},
+     {{"SceneList.txt", "+G\nx\n\n"}}},
+    {"a line a third package relies on stays, removed one way",
+     {{"SceneList.txt", "+G\r\nn:=1\r\n"}},
+     "[P1]\nScene=G>n:=2\n[P2]\nScene=G>n:=2\n[P3]\nScene=G>n:=3\n",
+     {"+P1", "+P2", "+P3", "-P1", "-P3"},
+     {{"SceneList.txt", "+G\nn:=2\n\n"}}},
+    {"and the other",
+     {{"SceneList.txt", "+G\r\nn:=1\r\n"}},
+     "[P1]\nScene=G>n:=2\n[P2]\nScene=G>n:=2\n[P3]\nScene=G>n:=3\n",
+     {"+P1", "+P2", "+P3", "-P3", "-P1"},
+     {{"SceneList.txt", "+G\nn:=2\n\n"}}},
+    {"reinstalling after another package keeps that package's change",
+     {{"SceneList.txt", "+G\r\nn:=1\r\n"}},
+     "[P]\nScene=G>n:=2\n[Q]\nScene=G>n:=3\n",
+     {"+P", "+Q", "+P", "-P"},
+     {{"SceneList.txt", "+G\nn:=3\n\n"}}},
+    {"and removing that package then gives back the host's line",
+     {{"SceneList.txt", "+G\r\nn:=1\r\n"}},
+     "[P]\nScene=G>n:=2\n[Q]\nScene=G>n:=3\n",
+     {"+P", "+Q", "+P", "-P", "-Q"},
+     {{"SceneList.txt", "+G\nn:=1\n\n"}, {"fxinstall-record.txt", "<none>"}}},
+    {"a title list the installations created goes with its last line",
+     {{"SceneList.txt", "+G\r\nx\r\n"}},
+     "[P]\nScene=G>y\nDir=MovieTitle\n[Q]\nDir=MovieTitle\n",
+     {"+P", "+Q", "-P", "-Q"},
+     {{"MovieTitle.txt", "<none>"}, {"SceneList.txt", "+G\nx\n\n"}}},
+    {"a section another package used after its creator stays for that package",
+     {{"SceneList.txt", "+H\r\nx\r\n"}},
+     "[P]\nScene=G>a\n[Q]\nScene=G>a;G>b\n",
+     {"+P", "+Q", "-P"},
+     {{"SceneList.txt", "+H\nx\n\n+G\na\nb\n\n"}}},
+    {"a package installed twice in a row is recorded once",
+     {{"SceneList.txt", "+G\r\nn:=1\r\n"}},
+     "[P]\nScene=G>n:=2;G>a\n[Q]\nScene=G>n:=3\n",
+     {"+P", "+P", "+Q", "-Q"},
+     {{"SceneList.txt", "+G\nn:=2\na\n\n"}}},
+};
+
+TEST(RemovalHistoryTest, RemovingGivesWhatInstallingOnlyTheOthersGives) {
+  for (const HistoryCase& history : kHistories) {
+    SCOPED_TRACE(history.name);
+    test::HostDir host;
+    for (const auto& [file, bytes] : history.host) host.dir.Write(file, bytes);
+    host.dir.Write("ExEffConfig.ini", history.config);
+    for (const std::string& step : history.steps) {
+      const std::string package = step.substr(1);
+      const int exit = step[0] == '+' ? host.Install(package) : host.Remove(package);
+      EXPECT_EQ(exit, 0) << step << ": " << host.err.str();
+      EXPECT_EQ(host.err.str(), "") << step;
+    }
+    for (const auto& [file, text] : history.expected) EXPECT_EQ(host.Lines(file), text) << file;
+  }
+}
+
+// A removal never takes a line the package did not put there, and a line changed since is
+// named as it really is.
+TEST(RemovalHistoryTest, LinesChangedByHandAreLeftAndNamedAsTheyAre) {
+  test::HostDir host;
+  host.dir.Write("SceneList.txt", "+G\r\nn:=0\r\nkeep\r\n");
+  host.dir.Write("ExEffConfig.ini", "[P]\nScene=G>n:=1;G>m:=1;G>p\n");
+  ASSERT_EQ(host.Install("P"), 0);
+  // The line P overwrote is deleted, the one it added changed, p left as installed.
+  host.dir.Write("SceneList.txt", "+G\r\nkeep\r\nm:=7\r\np\r\n");
+  const std::string path = host.dir.PathOf("SceneList.txt");
+
+  std::ostringstream plan;
+  EXPECT_EQ(CheckRemoval(host.dir.Name(), "P", plan), kCheckWarnings) << plan.str();
+  EXPECT_NE(plan.str().find("\"n:=1\" was changed since it was installed (it is gone)"),
+            std::string::npos)
+      << plan.str();
+
+  EXPECT_EQ(host.Remove("P"), 0);
+  EXPECT_EQ(host.err.str(),
+            "fxremove: " + path +
+                ": the line \"n:=1\" of section \"G\" was changed since it was installed (it is "
+                "gone); it is left as it is\n"
+                "fxremove: " +
+                path +
+                ": the line \"m:=1\" of section \"G\" was changed since it was installed (it "
+                "reads \"m:=7\"); it is left as it is\n");
+  EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nkeep\nm:=7\n\n");
+  // What is changed by hand is the user's now: nothing of P is left in the record.
+  EXPECT_FALSE(host.dir.Read("fxinstall-record.txt").has_value());
+}
+
+// The record is written before any list takes its place: a record that exists but cannot be
+// written stops the installation before anything changes, and a retry finishes.
+TEST(RemovalHistoryTest, ARecordThatCannotBeWrittenStopsTheInstallation) {
+  test::HostDir host;
+  host.dir.Write("SceneList.txt", "+G\r\nn:=0\r\n");
+  host.dir.Write("ExEffConfig.ini", "[Q]\nScene=H>q\n[P]\nScene=G>n:=1\n");
+  ASSERT_EQ(host.Install("Q"), 0);
+  const std::string record = host.dir.Read("fxinstall-record.txt").value();
+  const std::string scene = host.dir.Read("SceneList.txt").value();
+  const std::string path = host.dir.PathOf("fxinstall-record.txt");
+  {
+    test::FileHolder holder(path);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_EQ(host.Install("P"), 2);
+    EXPECT_EQ(host.err.str(), "fxinstall: cannot record the installation in " + path +
+                                  ": locked by another process; nothing was installed, since "
+                                  "fxremove could not undo it: make the record writable, or "
+                                  "close the program that holds it, and run the setup again\n");
+    EXPECT_EQ(host.dir.Read("SceneList.txt"), scene);
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(host.Install("P"), 2);
+  EXPECT_NE(host.err.str().find("the file is read-only; nothing was installed"), std::string::npos)
+      << host.err.str();
+  EXPECT_EQ(host.dir.Read("SceneList.txt"), scene);
+  EXPECT_EQ(host.dir.Read("fxinstall-record.txt"), record);
+  EXPECT_EQ(host.dir.List(),
+            (std::vector<std::string>{"ExEffConfig.ini", "SceneList.txt", "fxinstall-record.txt"}));
+
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(host.Install("P"), 0) << host.err.str();
+  EXPECT_EQ(host.Remove("P"), 0) << host.err.str();
+  EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn:=0\n\n+H\nq\n\n");
+}
+
+// A record cut off in its last line, or of a later version, is never guessed at.
+TEST(RemovalHistoryTest, ARecordThatIsNotWholeIsRefused) {
+  const struct {
+    const char* record;
+    const char* reason;
+  } kRecords[] = {
+      {"fxinstall-record\t2\r\ninstall\tP\r\nadded\tSceneList.txt\tG\tn",
+       "its last line is cut off"},
+      {"fxinstall-record\t3\r\ninstall\tP\r\n", "it is a record of version 3"},
+  };
+  for (const auto& bad : kRecords) {
+    SCOPED_TRACE(bad.record);
+    test::HostDir host;
+    host.dir.Write("SceneList.txt", "+G\r\nn\r\nm\r\n");
+    host.dir.Write("ExEffConfig.ini", "[P]\nScene=G>x\n");
+    host.dir.Write("fxinstall-record.txt", bad.record);
+    EXPECT_EQ(host.Remove("P"), 2);
+    EXPECT_NE(host.err.str().find(bad.reason), std::string::npos) << host.err.str();
+    EXPECT_EQ(host.Install("P"), 2);
+    EXPECT_NE(host.err.str().find(bad.reason), std::string::npos) << host.err.str();
+    EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn\nm\n");
+    EXPECT_EQ(host.dir.Read("fxinstall-record.txt"), bad.record);
+  }
+}
+
+// A record of the first version is read as installations, and written anew in the current
+// format by the next run that changes it.
+TEST(RemovalHistoryTest, ARecordOfTheFirstVersionIsConverted) {
+  test::HostDir host;
+  host.dir.Write("SceneList.txt", "+G\r\nn:=2\r\nx\r\n\r\n+N\r\ny\r\n\r\n");
+  host.dir.Write("ExEffConfig.ini", "[Q]\nScene=G>q\n");
+  host.dir.Write("fxinstall-record.txt",
+                 "# What fxinstall changed for each package, so that fxremove can undo it.\r\n"
+                 "package\tP\r\n"
+                 "overwritten\tSceneList.txt\tG\tn:=1\tn:=2\r\n"
+                 "appended\tSceneList.txt\tG\tx\r\n"
+                 "created\tSceneList.txt\tN\ty\r\n");
+  ASSERT_EQ(host.Install("Q"), 0) << host.err.str();
+  EXPECT_EQ(host.Lines("fxinstall-record.txt").rfind("fxinstall-record\t2\n", 0), 0u);
+  ASSERT_EQ(host.Remove("P"), 0) << host.err.str();
+  EXPECT_EQ(host.err.str(), "");
+  EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn:=1\nq\n\n");
+}
+
+}  // namespace
+}  // namespace fx
