@@ -196,6 +196,115 @@ TEST_F(Faults, AKilledRemovalLeavesEveryFileWholeAndARerunFinishes) {
   RecordProperty("reruns that had work left", rerunsWithWork);
 }
 
+// The files of a host directory, by name; an absent file is not in the map.
+std::map<std::string, std::string> FilesIn(const test::TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : dir.List()) {
+    if (name != "fxinstall" && name != "fxremove") files[name] = dir.Read(name).value();
+  }
+  return files;
+}
+
+// An installation and a removal ended at each of their steps in turn (a crash, a kill, the
+// machine stopping after the step before): every file is old or new, no list is new without
+// the record that undoes it, and running the program again finishes the job. The removal of
+// what the rerun installed then gives back the files as they were.
+TEST_F(Faults, ACrashAtEveryStepLeavesFilesWholeAndARerunFinishes) {
+  dir.Write("SceneList.txt", "+G\r\nn:=0\r\nx\r\n\r\n");
+  dir.Write("MovieTitle.txt", "A\r\n");
+  dir.Write("ExEffConfig.ini",
+            "[Q]\nScene=G>n:=5;H>h\n"
+            "[P]\nScene=G>n:=1;G>p;K>k\nTextIn=G>t\nStyle=S>s\nDir=MovieTitle\n");
+  const std::string installer = program;
+  const std::string remover = AddRemover();
+  ASSERT_EQ(Run({"Q"}).exitCode, 0);
+  const std::map<std::string, std::string> before = FilesIn(dir);
+  ASSERT_EQ(Run({"P"}).exitCode, 0);
+  const std::map<std::string, std::string> after = FilesIn(dir);
+  const auto restore = [&](const std::map<std::string, std::string>& files) {
+    for (const std::string& name : dir.List()) {
+      if (name != "fxinstall" && name != "fxremove") std::filesystem::remove(dir.Path() / name);
+    }
+    for (const auto& [name, bytes] : files) dir.Write(name, bytes);
+  };
+  // Each file as one of the two states has it; "record new" when the record is the second's.
+  const auto check = [&](const std::map<std::string, std::string>& from,
+                         const std::map<std::string, std::string>& to, int step) {
+    const std::map<std::string, std::string> now = FilesIn(dir);
+    bool listChanged = false;
+    for (const auto& [name, bytes] : now) {
+      if (name.find(".~fx") != std::string::npos) continue;  // the next run cleans up
+      const bool old = from.contains(name) && from.at(name) == bytes;
+      const bool fresh = to.contains(name) && to.at(name) == bytes;
+      EXPECT_TRUE(old || fresh) << name << " at step " << step;
+      if (!old && name != "fxinstall-record.txt") listChanged = true;
+    }
+    for (const auto& [name, bytes] : from) {
+      if (!now.contains(name)) {
+        EXPECT_FALSE(to.contains(name)) << name << " at step " << step;
+      }
+    }
+    return listChanged;
+  };
+  setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+  launcher = {"/usr/bin/env", "LD_PRELOAD=" CRASH_AT_STEP_PATH};
+
+  int installSteps = 0;
+  for (int step = 1;; ++step) {
+    restore(before);
+    program = installer;
+    launcher.resize(2);
+    launcher.push_back("FX_CRASH_AT_STEP=" + std::to_string(step));
+    const Outcome crashed = Run({"P"});
+    if (crashed.exitCode != 137) {
+      EXPECT_EQ(crashed.exitCode, 0) << crashed.err;
+      installSteps = step - 1;
+      break;
+    }
+    // Write-ahead: a list that changed is undone by the record beside it.
+    const bool listChanged = check(before, after, step);
+    if (listChanged) {
+      EXPECT_EQ(dir.Read("fxinstall-record.txt"), after.at("fxinstall-record.txt")) << step;
+    }
+    launcher.resize(2);
+    EXPECT_EQ(Run({"P"}).exitCode, 0) << "rerun after step " << step;
+    program = remover;
+    const Outcome removed = Run({"P"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(removed.err, "") << "after step " << step;
+    EXPECT_EQ(FilesIn(dir), before) << "after step " << step;
+  }
+
+  int removeSteps = 0;
+  for (int step = 1;; ++step) {
+    restore(after);
+    program = remover;
+    launcher.resize(2);
+    launcher.push_back("FX_CRASH_AT_STEP=" + std::to_string(step));
+    const Outcome crashed = Run({"P"});
+    if (crashed.exitCode != 137) {
+      EXPECT_EQ(crashed.exitCode, 0) << crashed.err;
+      removeSteps = step - 1;
+      break;
+    }
+    check(after, before, step);
+    launcher.resize(2);
+    const Outcome finished = Run({"P"});
+    // Once the killed removal had written the record, the rerun has nothing left to do.
+    if (finished.exitCode == 1) {
+      EXPECT_NE(finished.err.find("no record of the package P"), std::string::npos);
+    } else {
+      EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    }
+    EXPECT_EQ(FilesIn(dir), before) << "after step " << step;
+  }
+  unsetenv("ASAN_OPTIONS");
+  RecordProperty("installation steps", installSteps);
+  RecordProperty("removal steps", removeSteps);
+  EXPECT_GT(installSteps, 5);
+  EXPECT_GT(removeSteps, 5);
+}
+
 TEST_F(Faults, MalformedInputIsHandledWithoutACrash) {
   std::mt19937 random(99);
   std::string garbage;
