@@ -8,6 +8,10 @@
   generate.py section DIR N   one list of one 100,000-line section and the package "Many" of N
                               entries into it
   generate.py small DIR       typical small lists and the package "Small" of a few entries
+  generate.py shared DIR N    a list of 1,000 lines and the packages "A" and "B", each of the same
+                              N entries: new lines, half of them named, in one group
+  generate.py record DIR N    seven lists of a few hundred groups and the package "Huge" of N
+                              entries spread over them: new lines, new groups and overwrites
 """
 import random
 import sys
@@ -93,6 +97,27 @@ def small(directory):
     (directory / "ExEffConfig.ini").write_bytes(("\r\n".join(config) + "\r\n").encode())
 
 
+def shared(directory, count):
+    rng = random.Random(11)
+    write_list(directory / "SceneList.txt", [make_section(rng, "Shared", 1000)])
+    entries = [f"Shared>{effect_line(rng, f'S{i}')}" if i % 2 else f"Shared>Shared plain {i}"
+               for i in range(count)]
+    value = ";".join(entries)
+    (directory / "ExEffConfig.ini").write_bytes(
+        f"[A]\r\nScene={value}\r\n[B]\r\nScene={value}\r\n".encode())
+
+
+def record(directory, count):
+    rng = random.Random(13)
+    config = ["[Huge]"]
+    per_category = count // len(CATEGORIES)
+    for key, file in CATEGORIES:
+        sections = [make_section(rng, f"{key}Group{g}", 200) for g in range(300)]
+        write_list(directory / file, sections)
+        config.append(f"{key}=" + ";".join(package_entries(rng, sections, per_category)))
+    (directory / "ExEffConfig.ini").write_bytes(("\r\n".join(config) + "\r\n").encode())
+
+
 if __name__ == "__main__":
     kind, target = sys.argv[1], Path(sys.argv[2])
     target.mkdir(parents=True, exist_ok=True)
@@ -100,5 +125,9 @@ if __name__ == "__main__":
         large(target)
     elif kind == "section":
         one_section(target, int(sys.argv[3]))
+    elif kind == "shared":
+        shared(target, int(sys.argv[3]))
+    elif kind == "record":
+        record(target, int(sys.argv[3]))
     else:
         small(target)

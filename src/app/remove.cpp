@@ -35,9 +35,9 @@ WriteBackResult WriteBackRemoval(const RemovalPlan& plan, const HostLists& lists
   for (std::string& line : written.failures) run.report.Problem(std::move(line));
   for (const RemovalStep& step : plan.steps) {
     if (step.effect != RemovalStep::Effect::kChangedByHand) continue;
-    run.report.Note(
-        problem::ChangedByHand(platform::PathIn(run.directory, RecordFileName(step.file)),
-                               step.group, step.line, step.now));
+    run.report.Note(problem::ChangedByHand(
+        platform::PathIn(run.directory, RecordFileName(step.file)), std::string(step.group),
+        std::string(step.line), std::string(step.now)));
   }
   return written;
 }
@@ -56,7 +56,8 @@ ChangeMask RemoveRecorded(RemovalRun& run) {
     return 0;
   }
   HostLists lists;
-  const RemovalPlan plan = PlanRemoval(record, run.package, lists, run.directory);
+  const RemovalPlan plan =
+      PlanRemoval(record, run.package, lists, run.directory, /*everyStep=*/false);
   const WriteBackResult written = WriteBackRemoval(plan, lists, run);
   // Last: what could not be undone stays, so that a later run finishes the job.
   const ChangeMask notDone = plan.unreadable | ((plan.changed | plan.deleted) & ~written.written);
@@ -95,8 +96,8 @@ ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
   }
   run.report.Note(problem::CannotRestore(run.package));
   HostLists lists;
-  const RemovalPlan plan =
-      RemoveDeclared(DeclarationOf(run.package, *own), others, run.directory, lists);
+  const PackageDeclaration declaration = DeclarationOf(run.package, *own);
+  const RemovalPlan plan = RemoveDeclared(declaration, others, run.directory, lists);
   return WriteBackRemoval(plan, lists, run).mask;
 }
 

@@ -532,10 +532,10 @@ class RemovalChecker : PlanOutput {
         break;
       case Effect::kLineHandedOn:
         Say(Level::kNote, at + "sets " + Quoted(step.target) + " in place of " + line + ", as " +
-                              step.other + " left it");
+                              std::string(step.other) + " left it");
         break;
       case Effect::kLineStays:
-        Say(Level::kNote, at + line + " stays: " + step.other + " puts it there too");
+        Say(Level::kNote, at + line + " stays: " + std::string(step.other) + " puts it there too");
         break;
       case Effect::kNothingToUndo:
         Say(Level::kNote, at + line + " was there before the package: it stays");

@@ -15,23 +15,36 @@ using Effect = RemovalStep::Effect;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
 // What identifies a line of a list: its file, its group, and its name (or, for a line without
-// a name, its whole text).
+// a name, its whole text). Held as the record line it was taken from.
 struct LineKey {
-  RecordFileIndex file = 0;
-  bool named = false;
-  std::string_view group;
-  std::string_view key;
+  const RecordEvent* event;
 
-  explicit LineKey(const RecordEvent& event) : file(event.file), group(event.group) {
-    const std::string_view name = NameOfLine(event.line);
+  std::string_view Key(bool& named) const {
+    const std::string_view name = NameOfLine(event->line);
     named = !name.empty();
-    key = named ? name : event.line;
+    return named ? name : event->line;
   }
-  bool operator==(const LineKey&) const = default;
+  bool operator==(const LineKey& other) const {
+    bool named = false;
+    bool otherNamed = false;
+    return event->file == other.event->file && event->group == other.event->group &&
+           Key(named) == other.Key(otherNamed) && named == otherNamed;
+  }
   std::size_t Hash() const {
     const std::hash<std::string_view> hash;
-    return hash(key) * 31 + hash(group) * 7 + file * 2 + (named ? 1 : 0);
+    bool named = false;
+    const std::string_view key = Key(named);
+    return hash(key) * 31 + hash(event->group) * 7 + event->file * 2 + (named ? 1 : 0);
   }
+};
+
+// A line of a section now, by its key: a name, or a whole text.
+struct KeyInSection {
+  std::string_view key;
+  bool named = false;
+
+  bool operator==(const KeyInSection&) const = default;
+  std::size_t Hash() const { return std::hash<std::string_view>()(key) * 2 + (named ? 1 : 0); }
 };
 
 // A section of a list: its file and group.
@@ -58,11 +71,11 @@ class KeyTable {
     return nullptr;
   }
 
-  // The value of key, made when it is new.
-  Value& Insert(const Key& key) {
+  // The value of key, made (as value) when it is new.
+  Value& Insert(const Key& key, const Value& value = Value()) {
     if (Value* known = Find(key)) return *known;
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-    entries_.emplace_back(key, Value());
+    entries_.emplace_back(key, value);
     Place(static_cast<std::uint32_t>(entries_.size() - 1));
     return entries_.back().second;
   }
@@ -85,16 +98,23 @@ class KeyTable {
   std::vector<std::pair<Key, Value>> entries_;
 };
 
-// One line that the package touched, as the pass over the record finds it.
+// One line that the package touched, as the pass over the record finds it. What a line holds
+// is a view; a view without data stands for no line.
 struct LineHistory {
-  const RecordEvent* first = nullptr;       // the package's first record line about it
-  bool seen = false;                        // the pass has come to a record line about it
-  bool born = false;                        // the first of them added it: it is after the header
-  bool reached = false;                     // the pass has come to the package's first
-  bool stepped = false;                     // its removal step is made
-  std::optional<std::string_view> without;  // what it holds without the package, so far
-  std::string_view left;                    // what the whole record left
-  std::uint32_t other = kNone;              // the last other installation that touched it since
+  std::string_view without;     // what it holds without the package, so far
+  std::string_view left;        // what the whole record left
+  std::uint32_t other = kNone;  // the last other installation that touched it since
+  bool seen = false;            // the pass has come to a record line about it
+  bool born = false;            // the first of them added it: it is after the header
+  bool reached = false;         // the pass has come to the package's first
+  bool stepped = false;         // its removal step is made
+
+  static std::string_view Of(std::optional<std::string_view> line) {
+    return line ? *line : std::string_view();
+  }
+  static std::optional<std::string_view> Line(std::string_view held) {
+    return held.data() ? std::optional<std::string_view>(held) : std::nullopt;
+  }
 };
 
 // The creation of a section or file: the installation that created it last (it was missing
@@ -117,15 +137,13 @@ struct Creation {
   }
 };
 
-// Where the lines of one section stand now: its first line of each name (of all, and of those
-// after the header), and the lines without a name (for each text, the last one after the
-// header; kNone when it stands only before).
+// Where the lines of one section stand now. For a name: its first line, and its first line
+// after the header. For a text without a name: its last line after the header (kNone when it
+// stands only before), and kNone.
 struct SectionLines {
   std::vector<std::string_view>* lines = nullptr;  // null: the list has no such section
   std::uint32_t header = 0;
-  std::unordered_map<std::string_view, std::uint32_t> named;
-  std::unordered_map<std::string_view, std::uint32_t> namedAfterHeader;
-  std::unordered_map<std::string_view, std::uint32_t> plain;
+  KeyTable<KeyInSection, std::pair<std::uint32_t, std::uint32_t>> keys;
 };
 
 bool IsHeaderWithName(std::string_view line) {
@@ -149,8 +167,12 @@ void CompactList(EffectList& list) {
 class Remover {
  public:
   Remover(const InstallRecord& record, std::string_view package, HostLists& lists,
-          const std::string& directory)
-      : record_(record), package_(package), lists_(lists), directory_(directory) {}
+          const std::string& directory, bool everyStep)
+      : record_(record),
+        package_(package),
+        lists_(lists),
+        directory_(directory),
+        everyStep_(everyStep) {}
 
   RemovalPlan Run() {
     const std::vector<Installation>& installations = record_.installations;
@@ -180,10 +202,7 @@ class Remover {
       if (event.kind == EventKind::kSectionCreated || event.IsLine()) {
         sections_.Insert({event.file, event.group}).touchedByPackage = true;
       }
-      if (event.IsLine()) {
-        LineHistory& line = lines_.Insert(LineKey(event));
-        if (line.first == nullptr) line.first = &event;
-      }
+      if (event.IsLine()) lines_.Insert(LineKey{&event});
     }
   }
 
@@ -203,16 +222,17 @@ class Remover {
           section->See(event, EventKind::kSectionCreated, i, e, removed);
         }
         if (!event.IsLine()) continue;
-        LineHistory* line = lines_.Find(LineKey(event));
+        LineHistory* line = lines_.Find(LineKey{&event});
         if (line == nullptr) continue;
         if (!line->seen) line->born = !event.Before();
         line->seen = true;
         line->left = event.line;
         if (removed) {
-          if (!line->reached) line->without = event.Before();
+          if (!line->reached) line->without = LineHistory::Of(event.Before());
           line->reached = true;
         } else if (line->reached) {
-          const RecordEvent becomes = LineEvent(event.file, event.group, line->without, event.line);
+          const RecordEvent becomes =
+              LineEvent(event.file, event.group, LineHistory::Line(line->without), event.line);
           if (!(becomes == event)) plan_.edits.push_back({i, e, becomes});
           line->without = event.line;
           line->other = i;
@@ -221,13 +241,23 @@ class Remover {
     }
   }
 
+  // The step of a record line, kept in the plan when it is one to keep; otherwise scratch.
   RemovalStep& Step(Effect effect, const RecordEvent& event) {
-    RemovalStep& step = plan_.steps.emplace_back();
+    RemovalStep& step = everyStep_ ? plan_.steps.emplace_back() : scratch_;
+    step = RemovalStep();
     step.effect = effect;
     step.file = event.file;
     step.group = event.group;
     step.line = event.line;
     return step;
+  }
+
+  // Keeps the last step made in scratch when a user must hear of it.
+  void Keep(const RemovalStep& step) {
+    if (&step == &scratch_ &&
+        (step.effect == Effect::kChangedByHand || step.effect == Effect::kListUnreadable)) {
+      plan_.steps.push_back(step);
+    }
   }
 
   // The list of a file, read at its first use; null when it cannot be read.
@@ -239,10 +269,8 @@ class Remover {
   }
 
   SectionLines& LinesOf(RecordFileIndex file, std::string_view group, EffectList& list) {
-    const std::string key = std::to_string(file) + '\t' + std::string(group);
-    const auto [found, added] = sectionLines_.try_emplace(key);
-    SectionLines& section = found->second;
-    if (!added) return section;
+    if (SectionLines* known = sectionLines_.Find({file, group})) return *known;
+    SectionLines& section = sectionLines_.Insert({file, group});
     auto& firsts = firstSections_[file];
     if (firsts.empty()) {
       for (std::uint32_t s = 0; s < list.sections.size(); ++s) {
@@ -258,24 +286,26 @@ class Remover {
     }
     for (std::uint32_t l = 0; l < lines.size(); ++l) {
       const std::string_view name = NameOfLine(lines[l]);
+      const bool after = l > section.header;
       if (!name.empty()) {
-        section.named.try_emplace(name, l);
-        if (l > section.header) section.namedAfterHeader.try_emplace(name, l);
+        auto& [first, firstAfter] = section.keys.Insert({name, true}, {kNone, kNone});
+        if (first == kNone) first = l;
+        if (after && firstAfter == kNone) firstAfter = l;
       } else {
-        section.plain[lines[l]] = l > section.header ? l : kNone;
+        auto& [last, unused] = section.keys.Insert({lines[l], false}, {kNone, kNone});
+        if (after) last = l;
       }
     }
     return section;
   }
 
   void UndoLine(const RecordEvent& event) {
-    LineHistory& history = *lines_.Find(LineKey(event));
+    LineHistory& history = *lines_.Find(LineKey{&event});
     if (history.stepped) return;
     history.stepped = true;
-    const RecordEvent& first = *history.first;
     EffectList* list = List(event.file);
     if (list == nullptr) {
-      Step(Effect::kListUnreadable, first);
+      Keep(Step(Effect::kListUnreadable, event));
       return;
     }
     SectionLines& section = LinesOf(event.file, event.group, *list);
@@ -285,34 +315,35 @@ class Remover {
     std::uint32_t position = kNone;
     std::optional<std::string_view> now;
     if (section.lines != nullptr) {
-      if (!name.empty()) {
+      const auto* found = section.keys.Find({name.empty() ? event.line : name, !name.empty()});
+      if (found != nullptr && !name.empty()) {
         // A line that an installation added stands after the header; lines before it (at the
         // end of a file without a named header) joined the section only when it was created.
-        const auto& named = history.born ? section.namedAfterHeader : section.named;
-        const auto found = named.find(name);
-        if (found != named.end()) {
-          position = found->second;
-          now = (*section.lines)[position];
-        }
-      } else {
-        const auto found = section.plain.find(event.line);
-        if (found != section.plain.end()) {
-          position = found->second;
-          now = event.line;
-        }
+        position = history.born ? found->second : found->first;
+        if (position != kNone) now = (*section.lines)[position];
+      } else if (found != nullptr) {
+        position = found->first;
+        now = event.line;
       }
     }
-    const std::optional<std::string_view> without = history.without;
+    const std::optional<std::string_view> without = LineHistory::Line(history.without);
     const std::string_view left = history.left;
-    const std::string other = history.other == kNone
-                                  ? std::string()
-                                  : std::string(record_.installations[history.other].package);
-    RemovalStep& step = Step(Effect::kNothingToUndo, first);
+    const std::string_view other =
+        history.other == kNone ? std::string_view() : record_.installations[history.other].package;
+    RemovalStep& step = Step(Effect::kNothingToUndo, event);
     step.line = left;
+    Act(step, section, *list, position, now, without, other, history.other != kNone);
+    Keep(step);
+  }
+
+  void Act(RemovalStep& step, SectionLines& section, EffectList& list, std::uint32_t position,
+           std::optional<std::string_view> now, std::optional<std::string_view> without,
+           std::string_view other, bool others) {
+    const std::string_view left = step.line;
     if (now == without) {
       if (now != left) {
         step.effect = Effect::kAlreadyUndone;
-      } else if (history.other != kNone) {
+      } else if (others) {
         step.effect = Effect::kLineStays;
         step.other = other;
       }
@@ -320,7 +351,7 @@ class Remover {
     }
     if (now != left) {
       step.effect = Effect::kChangedByHand;
-      step.now = now.value_or("");
+      step.now = now.value_or(std::string_view());
       return;
     }
     if (position == kNone) {
@@ -328,23 +359,28 @@ class Remover {
       step.effect = Effect::kAlreadyUndone;
       return;
     }
-    plan_.changed |= RecordFileBit(event.file);
+    plan_.changed |= RecordFileBit(step.file);
     std::vector<std::string_view>& lines = *section.lines;
     if (!without) {
       lines[position] = {};
       step.effect = Effect::kLineRemoved;
       return;
     }
-    lines[position] = list->text.Add(*without);
+    lines[position] = list.text.Add(*without);
     step.target = *without;
-    step.effect = history.other == kNone ? Effect::kLineRestored : Effect::kLineHandedOn;
+    step.effect = others ? Effect::kLineHandedOn : Effect::kLineRestored;
     step.other = other;
   }
 
+  // The package's title line goes when its first installation added it.
   void UndoTitle(const RecordEvent& event) {
     titleDone_ = true;
     RemovalStep& step = Step(Effect::kTitleStays, event);
-    if (event.kind == EventKind::kTitleFound) return;
+    if (event.kind == EventKind::kTitleAdded) RemoveTitleLine(step);
+    Keep(step);
+  }
+
+  void RemoveTitleLine(RemovalStep& step) {
     TitleList* titles = LoadedTitles(lists_, directory_);
     if (titles == nullptr) {
       plan_.unreadable |= kTitleListBit;
@@ -375,6 +411,7 @@ class Remover {
     if (!empty) return;  // lines added by hand keep it
     lines[section.header] = {};
     plan_.changed |= RecordFileBit(key.file);
+    if (!everyStep_) return;
     RemovalStep& step = plan_.steps.emplace_back();
     step.effect = Effect::kSectionRemoved;
     step.file = key.file;
@@ -418,9 +455,11 @@ class Remover {
   KeyTable<LineKey, LineHistory> lines_;
   KeyTable<SectionKey, Creation> sections_;
   std::array<Creation, kRecordFileCount> files_;
-  std::unordered_map<std::string, SectionLines> sectionLines_;
+  KeyTable<SectionKey, SectionLines> sectionLines_;
   std::array<std::unordered_map<std::string_view, std::uint32_t>, kCategoryCount> firstSections_;
   bool titleDone_ = false;
+  bool everyStep_;
+  RemovalStep scratch_;
   RemovalPlan plan_;
 };
 
@@ -438,8 +477,8 @@ bool RemoveDeclaredLine(EffectSection& section, std::string_view line) {
 }  // namespace
 
 RemovalPlan PlanRemoval(const InstallRecord& record, std::string_view package, HostLists& lists,
-                        const std::string& directory) {
-  return Remover(record, package, lists, directory).Run();
+                        const std::string& directory, bool everyStep) {
+  return Remover(record, package, lists, directory, everyStep).Run();
 }
 
 void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
@@ -535,7 +574,11 @@ RemovalPlan RemoveDeclared(const PackageDeclaration& package,
     if (IsHeaderWithName(section->lines.back())) {
       section->lines.pop_back();
       if (section->lines.empty()) sections.erase(section);
-      plan.steps.push_back({Effect::kSectionRemoved, step.file, entry.group, "", "", "", ""});
+      RemovalStep removed;
+      removed.effect = Effect::kSectionRemoved;
+      removed.file = step.file;
+      removed.group = entry.group;
+      plan.steps.push_back(removed);
     }
   }
   if (package.title) {

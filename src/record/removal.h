@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,13 +52,14 @@ struct RemovalStep {
     kTitleRemoved,    // the package's line in "MovieTitle.txt", which it added
     kTitleStays,      // the package's line in "MovieTitle.txt", which was there before it
   };
+  // The texts are views into the record, the lists and the declarations the plan was made of.
   Effect effect = Effect::kNothingToUndo;
   RecordFileIndex file = 0;
-  std::string group;
-  std::string line;    // the package's line (the text it left)
-  std::string target;  // kLineRestored, kLineHandedOn
-  std::string now;     // kChangedByHand
-  std::string other;   // kLineStays, kLineHandedOn: the package whose line it is
+  std::string_view group;
+  std::string_view line;    // the package's line (the text it left)
+  std::string_view target;  // kLineRestored, kLineHandedOn
+  std::string_view now;     // kChangedByHand
+  std::string_view other;   // kLineStays, kLineHandedOn: the package whose line it is
 };
 
 // What removing a package does, and what the record becomes.
@@ -86,9 +88,11 @@ struct RemovalPlan {
 
 // Computes the removal of every installation of package in record and applies it to lists,
 // reading each list file from directory at its first use. Files are neither written nor
-// deleted here. A package the record does not hold gives an empty plan.
+// deleted here. A package the record does not hold gives an empty plan. Without everyStep,
+// the plan's steps are only those a user must hear of (lines changed by hand, files that
+// cannot be read), so that a removal of a million lines holds no million steps.
 RemovalPlan PlanRemoval(const InstallRecord& record, std::string_view package, HostLists& lists,
-                        const std::string& directory);
+                        const std::string& directory, bool everyStep = true);
 
 // Makes record the record without package in every file whose bit is in done (written,
 // deleted, or left as it was): a file that could not be read or written keeps its lines, so
@@ -101,7 +105,8 @@ void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
 // header equals the declared line exactly (the last such line), and its title line when it
 // registers as a title package. A line that another section of the config declares too stays
 // (kLineStays, other naming that section); a declared line that is not there is
-// kAlreadyUndone. Nothing can be restored: what the package overwrote is not known.
+// kAlreadyUndone. Nothing can be restored: what the package overwrote is not known. The
+// steps view the declarations, which must outlive them.
 struct PackageDeclaration {
   std::string name;
   std::vector<std::pair<const EffectCategory*, ParsedEntry>> entries;
