@@ -114,7 +114,20 @@ def record(directory, count):
     for key, file in CATEGORIES:
         sections = [make_section(rng, f"{key}Group{g}", 200) for g in range(300)]
         write_list(directory / file, sections)
-        config.append(f"{key}=" + ";".join(package_entries(rng, sections, per_category)))
+        entries = []
+        for i in range(per_category):
+            kind = rng.random()
+            if kind < 0.15:
+                entries.append(f"{key}New{i % 2000}>{effect_line(rng, f'New{i}')}")
+            elif kind < 0.3:
+                lines = sections[i % len(sections)]
+                line = lines[1 + (i // len(sections)) % (len(lines) - 1)]
+                name = line.split(":=")[0] if ":=" in line else None
+                entries.append(f"{lines[0][1:]}>{effect_line(rng, name)}" if name
+                               else f"{lines[0][1:]}>Plain added {i}")
+            else:
+                entries.append(f"{rng.choice(sections)[0][1:]}>{effect_line(rng, f'Added{i}')}")
+        config.append(f"{key}=" + ";".join(entries))
     (directory / "ExEffConfig.ini").write_bytes(("\r\n".join(config) + "\r\n").encode())
 
 

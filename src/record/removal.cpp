@@ -62,40 +62,66 @@ template <typename Key, typename Value>
 class KeyTable {
  public:
   // The value of key, or null.
-  Value* Find(const Key& key) {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = key.Hash() & mask; slots_[slot] != kNone; slot = (slot + 1) & mask) {
-      if (entries_[slots_[slot]].first == key) return &entries_[slots_[slot]].second;
-    }
-    return nullptr;
-  }
+  Value* Find(const Key& key) { return Find(key, key.Hash()); }
 
   // The value of key, made (as value) when it is new.
   Value& Insert(const Key& key, const Value& value = Value()) {
-    if (Value* known = Find(key)) return *known;
-    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    return entries_[InsertAt(key, value)].second;
+  }
+
+  // The position of key's entry (made when it is new), which At() takes.
+  std::uint32_t InsertAt(const Key& key, const Value& value = Value()) {
+    const std::size_t hash = key.Hash();
+    const std::uint32_t known = FindAt(key, hash);
+    if (known != kNone) return known;
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow(entries_.size() + 1);
     entries_.emplace_back(key, value);
+    hashes_.push_back(hash);
     Place(static_cast<std::uint32_t>(entries_.size() - 1));
-    return entries_.back().second;
+    return static_cast<std::uint32_t>(entries_.size() - 1);
+  }
+  Value& At(std::uint32_t position) { return entries_[position].second; }
+
+  // Makes room for size keys at once.
+  void Reserve(std::size_t size) {
+    entries_.reserve(size);
+    hashes_.reserve(size);
+    if (size * 2 > slots_.size()) Grow(size);
   }
 
   std::vector<std::pair<Key, Value>>& Entries() { return entries_; }
 
  private:
-  void Grow() {
-    slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), kNone);
+  Value* Find(const Key& key, std::size_t hash) {
+    const std::uint32_t entry = FindAt(key, hash);
+    return entry == kNone ? nullptr : &entries_[entry].second;
+  }
+  std::uint32_t FindAt(const Key& key, std::size_t hash) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot] != kNone; slot = (slot + 1) & mask) {
+      const std::uint32_t entry = slots_[slot];
+      if (hashes_[entry] == hash && entries_[entry].first == key) return entry;
+    }
+    return kNone;
+  }
+  // At least twice as many slots as size keys.
+  void Grow(std::size_t size) {
+    std::size_t slots = std::max<std::size_t>(16, slots_.size());
+    while (slots < size * 2) slots *= 2;
+    slots_.assign(slots, kNone);
     for (std::uint32_t i = 0; i < entries_.size(); ++i) Place(i);
   }
   void Place(std::uint32_t entry) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = entries_[entry].first.Hash() & mask;
+    std::size_t slot = hashes_[entry] & mask;
     while (slots_[slot] != kNone) slot = (slot + 1) & mask;
     slots_[slot] = entry;
   }
 
   std::vector<std::uint32_t> slots_;
   std::vector<std::pair<Key, Value>> entries_;
+  std::vector<std::size_t> hashes_;  // of each entry's key
 };
 
 // One line that the package touched, as the pass over the record finds it. What a line holds
@@ -177,16 +203,23 @@ class Remover {
   RemovalPlan Run() {
     const std::vector<Installation>& installations = record_.installations;
     removed_.resize(installations.size());
+    std::size_t events = 0;
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       removed_[i] = installations[i].package == package_;
+      if (removed_[i]) events += installations[i].events.size();
+    }
+    lines_.Reserve(events);
+    lineOf_.reserve(events);
+    for (std::uint32_t i = 0; i < installations.size(); ++i) {
       if (removed_[i]) Register(installations[i]);
     }
     if (std::find(removed_.begin(), removed_.end(), true) == removed_.end()) return {};
     Pass();
+    std::size_t packageLine = 0;
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       if (!removed_[i]) continue;
       for (const RecordEvent& event : installations[i].events) {
-        if (event.IsLine()) UndoLine(event);
+        if (event.IsLine()) UndoLine(event, lines_.At(lineOf_[packageLine++]));
         if (event.IsTitle() && !titleDone_) UndoTitle(event);
       }
     }
@@ -202,7 +235,7 @@ class Remover {
       if (event.kind == EventKind::kSectionCreated || event.IsLine()) {
         sections_.Insert({event.file, event.group}).touchedByPackage = true;
       }
-      if (event.IsLine()) lines_.Insert(LineKey{&event});
+      if (event.IsLine()) lineOf_.push_back(lines_.InsertAt(LineKey{&event}));
     }
   }
 
@@ -211,6 +244,7 @@ class Remover {
   // the sections and files it touched.
   void Pass() {
     const std::vector<Installation>& installations = record_.installations;
+    std::size_t packageLine = 0;  // the package's line events come in the order registered
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       const bool removed = removed_[i];
       for (std::uint32_t e = 0; e < installations[i].events.size(); ++e) {
@@ -222,7 +256,8 @@ class Remover {
           section->See(event, EventKind::kSectionCreated, i, e, removed);
         }
         if (!event.IsLine()) continue;
-        LineHistory* line = lines_.Find(LineKey{&event});
+        LineHistory* line =
+            removed ? &lines_.At(lineOf_[packageLine++]) : lines_.Find(LineKey{&event});
         if (line == nullptr) continue;
         if (!line->seen) line->born = !event.Before();
         line->seen = true;
@@ -281,6 +316,7 @@ class Remover {
     if (first == firsts.end()) return section;
     section.lines = &list.sections[first->second].lines;
     const std::vector<std::string_view>& lines = *section.lines;
+    section.keys.Reserve(lines.size());
     while (section.header < lines.size() && !IsHeaderWithName(lines[section.header])) {
       ++section.header;
     }
@@ -299,8 +335,7 @@ class Remover {
     return section;
   }
 
-  void UndoLine(const RecordEvent& event) {
-    LineHistory& history = *lines_.Find(LineKey{&event});
+  void UndoLine(const RecordEvent& event, LineHistory& history) {
     if (history.stepped) return;
     history.stepped = true;
     EffectList* list = List(event.file);
@@ -452,6 +487,7 @@ class Remover {
   HostLists& lists_;
   const std::string& directory_;
   std::vector<bool> removed_;  // by installation: one of the package's
+  std::vector<std::uint32_t> lineOf_;  // the position in lines_ of each line event of the package
   KeyTable<LineKey, LineHistory> lines_;
   KeyTable<SectionKey, Creation> sections_;
   std::array<Creation, kRecordFileCount> files_;
@@ -494,6 +530,7 @@ void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
     Installation& installation = record.installations[i];
     const bool removed = installation.package == package;
     std::vector<RecordEvent> events;
+    events.reserve(installation.events.size() + moved[i].size());
     for (std::uint32_t e = 0; e < installation.events.size(); ++e) {
       const RecordEvent& event = installation.events[e];
       const bool isEdited = edit != plan.edits.end() && edit->installation == i && edit->event == e;
