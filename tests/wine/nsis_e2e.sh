@@ -125,8 +125,9 @@ for list in TextInEffectList.txt TextOutEffectList.txt SceneList.txt MovieTitle.
   expect "uninstall: $list as before the package" same \
     "$(cmp -s "$root/examples/host/$list" "$app/$list" && echo same)"
 done
-# StyleList.txt did not exist before: the package's section is taken out of it.
-expect_bytes StyleList.txt ''
+# StyleList.txt and the record did not exist before the package: they are gone again.
+expect "uninstall: files the installation created deleted" "" \
+  "$(cd "$app" && ls StyleList.txt fxinstall-record.txt 2>/dev/null)"
 
 # --- An older section in other letter case, which the INI functions would update in place
 # and fxinstall would not find: the setup writes the section afresh, and it installs.
