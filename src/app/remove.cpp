@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/problems.h"
+#include "app/version.h"
 #include "app/write_back.h"
 #include "effects/host_lists.h"
 #include "package/package_section.h"
@@ -15,6 +16,24 @@ namespace fx {
 namespace {
 
 constexpr std::string_view kFromConfig = "--from-config";
+
+constexpr char kRemoveUsage[] =
+    "usage: fxremove [--from-config] PackageName\n"
+    "       fxremove --help | --version\n";
+constexpr char kRemoveHelp[] =
+    "Undoes every installation of an effect package that fxinstall recorded in the directory\n"
+    "fxremove is in: the lists become what installing only the other packages would have made\n"
+    "them, and lines changed by hand since are left as they are and named.\n"
+    "  PackageName     the package, as fxinstall was given it\n"
+    "  --from-config   for a package installed before records were kept: take out the lines\n"
+    "                  that its section in ExEffConfig.ini declares\n"
+    "  -h, --help      show this help\n"
+    "  --version       show the version\n"
+    "Exit codes: 0 done; 1 no record of the package (or, with --from-config, no section),\n"
+    "nothing was changed; 2 a file could not be read or written (run fxremove again to finish),\n"
+    "or a wrong command line.\n"
+    "fxcheck --remove PackageName shows what fxremove would do; fxcheck --installed lists the\n"
+    "installations recorded.\n";
 
 struct RemovalRun {
   std::string package;
@@ -119,15 +138,24 @@ int RemoveEffects(int argc, char** argv, const InstallEnvironment& environment) 
     *environment.out << kStartUpFailedMessage << std::flush;
     return kExitStartUpFailed;
   }
+  if (argc == 2 && (argv[1] == std::string_view("--help") || argv[1] == std::string_view("-h"))) {
+    *environment.out << kRemoveUsage << kRemoveHelp << std::flush;
+    return kExitDone;
+  }
+  if (argc == 2 && argv[1] == std::string_view("--version")) {
+    *environment.out << "fxremove " << kVersion << '\n' << std::flush;
+    return kExitDone;
+  }
   RemovalRun run;
   int next = 1;
   if (next < argc && argv[next] == kFromConfig) {
     run.fromConfig = true;
     ++next;
   }
-  if (next != argc - 1 || argv[next][0] == '\0') {
-    *environment.err << "usage: fxremove [--from-config] PackageName\n" << std::flush;
-    return kExitNoRecord;
+  // An option of another program, or a mistyped one, is never taken for a package.
+  if (next != argc - 1 || argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--")) {
+    *environment.err << kRemoveUsage << std::flush;
+    return kExitUsage;
   }
   run.package = argv[next];
   try {

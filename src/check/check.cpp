@@ -1,6 +1,7 @@
 #include "check/check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -8,13 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/install.h"
 #include "app/problems.h"
+#include "app/version.h"
 #include "app/write_back.h"
 #include "common/narrow_string.h"
 #include "effects/effect_category.h"
 #include "effects/host_lists.h"
 #include "effects/title_list.h"
 #include "package/package_section.h"
+#include "platform/directory_lock.h"
 #include "platform/file.h"
 #include "platform/text_file.h"
 #include "record/install_record.h"
@@ -477,6 +481,18 @@ class Checker : PlanOutput {
   HostLists lists_;
 };
 
+constexpr char kCheckHelp[] =
+    "Shows what fxinstall would do with an effect package, and changes nothing.\n"
+    "  PackageName     the package: its section in ExEffConfig.ini\n"
+    "  HostDirectory   the host editor's directory (default: the one fxcheck is in)\n"
+    "  --config FILE   read the package's section from FILE instead of ExEffConfig.ini\n"
+    "  --remove        show what fxremove would do with the package instead\n"
+    "  --installed     list the installations that fxinstall-record.txt holds\n"
+    "  -h, --help      show this help\n"
+    "  --version       show the version\n"
+    "Exit codes: 0 every entry would be applied; 1 an entry would be ignored, or a warning;\n"
+    "2 nothing to install, a file that cannot be read or written, or a wrong command line.\n";
+
 // What fxremove would do: the same removal, in memory, step by step.
 class RemovalChecker : PlanOutput {
  public:
@@ -579,25 +595,155 @@ class RemovalChecker : PlanOutput {
 }  // namespace
 
 bool ParseCheckArguments(int argc, const char* const* argv, CheckArguments& arguments) {
+  using Mode = CheckArguments::Mode;
   arguments = {};
   int next = 1;
-  if (next < argc && std::string_view(argv[next]) == "--remove") {
-    arguments.remove = true;
+  const auto option = [&](std::string_view name) {
+    if (next >= argc || std::string_view(argv[next]) != name) return false;
     ++next;
+    return true;
+  };
+  if (argc == 2 && (option("--help") || option("-h"))) {
+    arguments.mode = Mode::kHelp;
+    return true;
   }
-  if (!arguments.remove && next < argc && std::string_view(argv[next]) == "--config") {
-    if (next + 1 >= argc || argv[next + 1][0] == '\0') return false;
-    arguments.configFile = argv[next + 1];
-    next += 2;
+  if (argc == 2 && option("--version")) {
+    arguments.mode = Mode::kVersion;
+    return true;
   }
-  if (next >= argc || argv[next][0] == '\0') return false;
-  arguments.packageName = argv[next++];
+  if (option("--installed")) {
+    arguments.mode = Mode::kInstalled;
+  } else if (option("--remove")) {
+    arguments.mode = Mode::kRemove;
+  } else if (option("--config")) {
+    if (next >= argc || argv[next][0] == '\0') return false;
+    arguments.configFile = argv[next++];
+  }
+  if (arguments.mode != Mode::kInstalled) {
+    // An option of another program, or a mistyped one, is never taken for a package.
+    if (next >= argc || argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--")) {
+      return false;
+    }
+    arguments.packageName = argv[next++];
+  }
   if (next < argc) {
-    if (argv[next][0] == '\0') return false;
+    if (argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--")) return false;
     arguments.hostDirectory = argv[next++];
   }
   // A path with blanks that was not quoted arrives as several arguments.
   return next == argc;
+}
+
+int RunCheck(int argc, const char* const* argv,
+             const std::function<bool(std::string&, std::string&)>& executablePath,
+             std::ostream& out, std::ostream& err) {
+  using Mode = CheckArguments::Mode;
+  CheckArguments arguments;
+  if (!ParseCheckArguments(argc, argv, arguments)) {
+    err << kCheckUsage;
+    return kCheckFailed;
+  }
+  if (arguments.mode == Mode::kHelp) {
+    out << kCheckUsage << kCheckHelp;
+    return kCheckAllApplied;
+  }
+  if (arguments.mode == Mode::kVersion) {
+    out << "fxcheck " << kVersion << '\n';
+    return kCheckAllApplied;
+  }
+  std::string directory;
+  if (arguments.hostDirectory) {
+    directory = *arguments.hostDirectory;
+  } else {
+    std::string reason;
+    if (!FindAppDirectory(executablePath, directory, reason)) {
+      err << "fxcheck: " << problem::NoAppDirectory(reason) << '\n';
+      return kCheckFailed;
+    }
+  }
+  // Not while an installation or removal changes the files (and the check of whether a list
+  // could be written takes the list's lock for a moment, which would disturb one).
+  platform::DirectoryLock lock;
+  std::string reason;
+  // A directory that cannot be locked (one that does not exist, say) has nothing to disturb.
+  if (lock.Acquire(directory, kInstallLockTimeout, reason) == platform::LockStatus::kTimedOut) {
+    out << "error: cannot check " << directory
+        << " now: another installation there did not finish within a minute\n";
+    return kCheckFailed;
+  }
+  switch (arguments.mode) {
+    case Mode::kRemove:
+      return CheckRemoval(directory, arguments.packageName, out);
+    case Mode::kInstalled:
+      return ListInstallations(directory, out);
+    default:
+      return CheckPackage(directory, arguments.packageName, arguments.configFile, out);
+  }
+}
+
+int ListInstallations(const std::string& appDirectory, std::ostream& out) {
+  const std::string path = platform::PathIn(appDirectory, kInstallRecordFile);
+  InstallRecord record;
+  const LoadResult loaded = LoadInstallRecord(record, path);
+  if (loaded.status == platform::OpenStatus::kFailed) {
+    out << "error: cannot read " << path << ": " << loaded.reason << '\n';
+    return kCheckFailed;
+  }
+  if (record.installations.empty()) {
+    out << "no installation is recorded in " << path << '\n';
+    return kCheckAllApplied;
+  }
+  out << record.installations.size() << " installation(s) recorded in " << path
+      << ", in the order they ran:\n";
+  for (const Installation& installation : record.installations) {
+    // For each file: lines added or changed, lines found, sections created; file created.
+    struct Counts {
+      std::size_t changed = 0, found = 0, sections = 0;
+      bool created = false, touched = false;
+    };
+    std::array<Counts, kRecordFileCount> files{};
+    std::string title = "";
+    for (const RecordEvent& event : installation.events) {
+      Counts& counts = files[event.file];
+      counts.touched = true;
+      switch (event.kind) {
+        case EventKind::kFileCreated:
+          counts.created = true;
+          break;
+        case EventKind::kSectionCreated:
+          ++counts.sections;
+          break;
+        case EventKind::kAdded:
+        case EventKind::kChanged:
+          ++counts.changed;
+          break;
+        case EventKind::kFound:
+          ++counts.found;
+          break;
+        case EventKind::kTitleAdded:
+          title = "; registered its title";
+          break;
+        case EventKind::kTitleFound:
+          title = "; its title was registered already";
+          break;
+      }
+    }
+    std::string lists;
+    for (RecordFileIndex file = 0; file < kCategoryCount; ++file) {
+      const Counts& counts = files[file];
+      if (!counts.touched) continue;
+      if (!lists.empty()) lists += ", ";
+      lists += std::string(RecordFileName(file)) + ": " + std::to_string(counts.changed) +
+               " line(s) added or changed";
+      if (counts.found > 0) lists += ", " + std::to_string(counts.found) + " found";
+      if (counts.sections > 0) lists += ", " + std::to_string(counts.sections) + " new section(s)";
+      if (counts.created) lists += ", created the file";
+    }
+    if (files[kTitleFileIndex].created) title += " (created " + std::string(kTitleListFile) + ")";
+    out << "  " << installation.package << ": " << (lists.empty() ? "no list" : lists) << title
+        << '\n';
+  }
+  return kCheckAllApplied;
 }
 
 int CheckPackage(const std::string& appDirectory, const std::string& packageName,

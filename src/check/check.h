@@ -1,6 +1,7 @@
 // fxcheck: what installing a package would do, told without changing a file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,20 +14,43 @@ inline constexpr int kCheckFailed = 2;      // no package to install, or a file 
                                             // or written
 
 inline constexpr char kCheckUsage[] =
-    "usage: fxcheck [--config FILE | --remove] PackageName [HostDirectory]";
+    "usage: fxcheck [--config FILE | --remove] PackageName [HostDirectory]\n"
+    "       fxcheck --installed [HostDirectory]\n"
+    "       fxcheck --help | --version\n";
 
 // The command line of fxcheck.
 struct CheckArguments {
+  enum class Mode {
+    kInstall,    // what fxinstall would do
+    kRemove,     // --remove: what fxremove would do
+    kInstalled,  // --installed: the installations the record holds
+    kHelp,       // --help, -h
+    kVersion,    // --version
+  };
+  Mode mode = Mode::kInstall;
   std::string configFile;  // --config FILE: the section is read there; empty: ExEffConfig.ini
                            // in the host directory
   std::string packageName;
   std::optional<std::string> hostDirectory;  // none: the program's own directory
-  bool remove = false;                       // --remove: what fxremove would do
 };
 
-// Reads argv[1..argc-1] as [--config FILE | --remove] PackageName [HostDirectory]. False when they
-// do not fit: no or an empty package name, --config without a file, an argument too many.
+// Reads argv[1..argc-1] as one of the forms of kCheckUsage. False when they do not fit: no or
+// an empty package name, --config without a file, an argument too many, or an option (an
+// argument starting with "--") that is none of fxcheck's.
 bool ParseCheckArguments(int argc, const char* const* argv, CheckArguments& arguments);
+
+// Runs fxcheck with the command line argv: the usage on err and kCheckFailed when it does not
+// fit; the help or the version on out; otherwise the plan (or the list of installations) on
+// out, in the directory given or the program's own (asked of executablePath), once no
+// installation or removal is under way there.
+int RunCheck(int argc, const char* const* argv,
+             const std::function<bool(std::string&, std::string&)>& executablePath,
+             std::ostream& out, std::ostream& err);
+
+// Prints the installations that the record in appDirectory holds, in the order they ran: for
+// each, the lines it changed in each list, the files and sections it created, and whether it
+// registered its title. kCheckFailed when the record cannot be read.
+int ListInstallations(const std::string& appDirectory, std::ostream& out);
 
 // Reads what an installation of packageName in appDirectory would read, runs the same
 // merge in memory, and prints the plan to out, one item per line. The package's section comes

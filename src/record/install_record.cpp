@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <unordered_set>
 
 #include "effects/list_file.h"
@@ -92,6 +91,12 @@ std::optional<RecordFileIndex> FileNamed(std::string_view name, bool titleToo) {
 
 bool IsComment(std::string_view line) {
   return line.empty() || line[0] == '#';
+}
+
+// Whether line can have overwritten old: a named line overwrites only the line of its name.
+bool Overwrites(std::string_view line, std::string_view old) {
+  const std::string_view name = NameOfLine(line);
+  return !name.empty() && NameOfLine(old) == name;
 }
 
 // Reads the lines of a record, of either version, into installations.
@@ -191,10 +196,7 @@ class RecordParser {
     event.line = *line;
     if (event.kind == EventKind::kChanged) {
       const auto old = Text(fields[4]);
-      if (!old || old->empty() || *old == *line || NameOfLine(*old) != NameOfLine(*line) ||
-          NameOfLine(*line).empty()) {
-        return false;
-      }
+      if (!old || *old == *line || !Overwrites(*line, *old)) return false;
       event.oldLine = *old;
     }
     return Add(event);
@@ -231,8 +233,11 @@ class RecordParser {
     if (kind == "appended") return Add(LineEvent(*file, *group, std::nullopt, *last));
     if (kind == "present") return Add(LineEvent(*file, *group, *last, *last));
     if (kind == "overwritten") {
+      // Only the line of its name is overwritten: any other would be written anew as a
+      // "changed" line that no record may hold.
       const auto old = Text(fields[3]);
-      return old && !old->empty() && Add(LineEvent(*file, *group, *old, *last));
+      return old && (*old == *last || Overwrites(*last, *old)) &&
+             Add(LineEvent(*file, *group, *old, *last));
     }
     return false;
   }
@@ -386,12 +391,23 @@ LoadResult RecordForAppending::Read(const std::string& path) {
   LoadResult result = ReadRecordFile(file, path);
   if (result.status != platform::OpenStatus::kRead) return result;
   const std::string_view text = file.Text();
-  // A record of the current version is taken as it is; it was written whole by this program.
+  // A record of the current version is taken as it is, once every line is checked: a line that
+  // is not of the format refuses it, as it does for LoadInstallRecord().
   const std::string header = std::string(kVersionKey) + '\t' + std::to_string(kRecordVersion);
   if (text.substr(0, header.size() + 2) == header + "\r\n") {
-    // Its lines end in CR LF, and a CR within a line is written as "\r": every CR goes.
+    InstallRecord record;
+    if (!RecordParser(record).Parse(file, result.reason)) {
+      result.status = platform::OpenStatus::kFailed;
+      return result;
+    }
+    // The CR of each line end goes; a CR within a line is part of it.
     bytes_.reserve(text.size());
-    std::remove_copy(text.begin(), text.end(), std::back_inserter(bytes_), '\r');
+    std::size_t start = 0;
+    for (std::size_t cr; (cr = text.find("\r\n", start)) != std::string_view::npos;
+         start = cr + 1) {
+      bytes_.append(text, start, cr - start);
+    }
+    bytes_.append(text, start);
   } else {
     // Anything else is read whole: converted when it is a record of the first version,
     // refused otherwise.

@@ -180,6 +180,61 @@ TEST_F(RemoveTest, WhatCouldNotBeUndoneStaysRecorded) {
   EXPECT_EQ(Lists(), original);
 }
 
+// fxremove --help, --version, and a command line that does not fit: nothing is looked up.
+TEST_F(RemoveTest, HelpVersionAndUsage) {
+  const std::string usage =
+      "usage: fxremove [--from-config] PackageName\n"
+      "       fxremove --help | --version\n";
+  const struct {
+    std::vector<std::string> args;
+    int exit;
+    std::string outStart;
+    std::string err;
+  } cases[] = {
+      {{"--help"}, kExitDone, usage + "Undoes every installation", ""},
+      {{"-h"}, kExitDone, usage + "Undoes every installation", ""},
+      {{"--version"}, kExitDone, std::string("fxremove ") + FX_VERSION + "\n", ""},
+      {{"--list"}, kExitUsage, "", usage},
+      {{"--from-config", "--help"}, kExitUsage, "", usage},
+      {{"P1", "P2"}, kExitUsage, "", usage},
+      {{}, kExitUsage, "", usage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    out.str("");
+    EXPECT_EQ(Remove(c.args), c.exit);
+    EXPECT_EQ(out.str().substr(0, c.outStart.size()), c.outStart);
+    EXPECT_EQ(c.outStart.empty(), out.str().empty());
+    EXPECT_EQ(err.str(), c.err);
+  }
+  EXPECT_EQ(Lists(), original);
+  EXPECT_FALSE(dir.Read("fxinstall-record.txt").has_value());
+}
+
+// fxcheck --installed: the installations in the order they ran, and what each did.
+TEST_F(RemoveTest, TheCheckerListsTheInstallationsRecorded) {
+  std::ostringstream listing;
+  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
+  EXPECT_EQ(listing.str(),
+            "no installation is recorded in " + dir.PathOf("fxinstall-record.txt") + "\n");
+  ASSERT_EQ(Install("P1"), kExitDone);
+  ASSERT_EQ(Install("P2"), kExitDone);
+  listing.str("");
+  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
+  EXPECT_EQ(listing.str(),
+            "2 installation(s) recorded in " + dir.PathOf("fxinstall-record.txt") +
+                ", in the order they ran:\n"
+                "  P1: TextInEffectList.txt: 3 line(s) added or changed, 1 new section(s), "
+                "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title\n"
+                "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
+                "SceneList.txt: 0 line(s) added or changed, 1 found\n");
+  dir.Write("fxinstall-record.txt", "fxinstall-record\t2\r\nnonsense\r\n");
+  listing.str("");
+  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckFailed);
+  EXPECT_EQ(listing.str(), "error: cannot read " + dir.PathOf("fxinstall-record.txt") +
+                               ": line 2 is not a record line\n");
+}
+
 TEST_F(RemoveTest, FromConfigRemovesTheDeclaredLinesThatNoOtherSectionDeclares) {
   ASSERT_EQ(Install("P1"), kExitDone);
   ASSERT_EQ(Install("P2"), kExitDone);

@@ -231,6 +231,14 @@ TEST(CheckArgumentsTest, ReadsTheCommandLine) {
       {{"P", ""}, false, "", "", std::nullopt},
       {{"P", "C:\\Program", "Files\\Vaskel"}, false, "", "", std::nullopt},
       {{"P", "D", "--config", "F"}, false, "", "", std::nullopt},
+      // An option that is not fxcheck's is a mistake, never a package.
+      {{"--verbose", "P"}, false, "", "", std::nullopt},
+      {{"--help", "P"}, false, "", "", std::nullopt},
+      {{"P", "--remove"}, false, "", "", std::nullopt},
+      {{"--remove", "--help"}, false, "", "", std::nullopt},
+      {{"--installed"}, true, "", "", std::nullopt},
+      {{"--installed", "D"}, true, "", "", "D"},
+      {{"--installed", "D", "E"}, false, "", "", std::nullopt},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"fxcheck"};
@@ -246,6 +254,39 @@ TEST(CheckArgumentsTest, ReadsTheCommandLine) {
     EXPECT_EQ(arguments.configFile, c.configFile);
     EXPECT_EQ(arguments.packageName, c.package);
     EXPECT_EQ(arguments.hostDirectory, c.directory);
+  }
+}
+
+// The command-line conventions: help and version on standard output with exit code 0, a wrong
+// command line with the usage on standard error and 2.
+TEST(CheckArgumentsTest, HelpVersionAndUsage) {
+  const struct {
+    std::vector<const char*> args;
+    int exit;
+    std::string outStart;
+    std::string err;
+  } cases[] = {
+      {{"--help"}, 0, std::string(kCheckUsage) + "Shows what fxinstall would do", ""},
+      {{"-h"}, 0, std::string(kCheckUsage) + "Shows what fxinstall would do", ""},
+      {{"--version"}, 0, std::string("fxcheck ") + FX_VERSION + "\n", ""},
+      {{"--bogus"}, kCheckFailed, "", kCheckUsage},
+      {{"--version", "P"}, kCheckFailed, "", kCheckUsage},
+      {{}, kCheckFailed, "", kCheckUsage},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"fxcheck"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto noPath = [](std::string&, std::string& reason) {
+      reason = "not asked";
+      return false;
+    };
+    EXPECT_EQ(RunCheck(static_cast<int>(argv.size()), argv.data(), noPath, out, err), c.exit);
+    EXPECT_EQ(out.str().substr(0, c.outStart.size()), c.outStart);
+    EXPECT_EQ(c.outStart.empty(), out.str().empty());
+    EXPECT_EQ(err.str(), c.err);
   }
 }
 

@@ -256,6 +256,17 @@ if [ -f "$remover" ]; then
   expect "message" "wParam=0 dwData=0x22 cbData=0 lpData=null sizes=$(size TextInEffectList.txt),$(size MovieTitle.txt)" "$log"
   program=fxremove.exe install P
   expect "nothing left to remove" 1 "$status"
+
+  # The command-line conventions: --version, --help, and an option that is not fxremove's.
+  program=fxremove.exe install --version
+  version=$(sed -n 's/^project(fxinstall VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+  expect "fxremove --version" "0 fxremove $version" "$status $(tr -d '\r' <"$work/stdout")"
+  program=fxremove.exe install --help
+  expect "fxremove --help" "0 usage: fxremove [--from-config] PackageName" \
+    "$status $(tr -d '\r' <"$work/stdout" | head -n 1)"
+  program=fxremove.exe install --bogus
+  expect "fxremove --bogus" "2 usage: fxremove [--from-config] PackageName" \
+    "$status $(tr -d '\r' <"$work/stderr" | head -n 1)"
 fi
 
 # --- fxcheck.exe, found next to the installer: tells the plan and changes nothing.
@@ -263,6 +274,20 @@ checker="$(dirname "$installer")/fxcheck.exe"
 if [ -f "$checker" ]; then
   new_app check
   cp "$checker" "$app/fxcheck.exe"
+  # The command-line conventions, and the list of what the record holds (nothing yet).
+  program=fxcheck.exe install --help
+  expect "fxcheck --help" "0 usage: fxcheck [--config FILE | --remove] PackageName [HostDirectory]" \
+    "$status $(tr -d '\r' <"$work/stdout" | head -n 1)"
+  program=fxcheck.exe install --version
+  expect "fxcheck --version" "0 fxcheck $(sed -n 's/^project(fxinstall VERSION \([0-9.]*\).*/\1/p' \
+    "$here/../../CMakeLists.txt")" "$status $(tr -d '\r' <"$work/stdout")"
+  program=fxcheck.exe install --bogus
+  expect "fxcheck --bogus" "2 usage: fxcheck [--config FILE | --remove] PackageName [HostDirectory]" \
+    "$status $(tr -d '\r' <"$work/stderr" | head -n 1)"
+  program=fxcheck.exe install --installed
+  expect "fxcheck --installed" "0 no installation is recorded in $(winpath "$app")\\fxinstall-record.txt" \
+    "$status $(tr -d '\r' <"$work/stdout")"
+  program=
   printf '[P]\r\nTextIn=G>a;no arrow\r\n' >"$app/ExEffConfig.ini"
   printf '+G\r\nb\r\n' >"$app/TextInEffectList.txt"
   before=$(bytes TextInEffectList.txt)
