@@ -102,7 +102,10 @@ bool Overwrites(std::string_view line, std::string_view old) {
 // Reads the lines of a record, of either version, into installations.
 class RecordParser {
  public:
-  explicit RecordParser(InstallRecord& record) : record_(record) {}
+  // Without keepEvents, the lines are checked and the installations named, but no event is
+  // kept: for a caller that only needs to know that the record is one.
+  explicit RecordParser(InstallRecord& record, bool keepEvents = true)
+      : record_(record), keepEvents_(keepEvents) {}
 
   // False, with reason, at the first line that is not of the format.
   bool Parse(platform::TextFileReader& file, std::string& reason) {
@@ -132,8 +135,13 @@ class RecordParser {
   bool ReadVersion(const std::vector<std::string_view>& fields, std::string& reason) {
     if (fields.size() == 2 && fields[0] == kVersionKey) {
       if (fields[1] != std::to_string(kRecordVersion)) {
-        reason = "it is a record of version " + std::string(fields[1]) +
-                 ", written by a later fxinstall";
+        const bool later = !fields[1].empty() && fields[1].size() < 9 &&
+                           fields[1].find_first_not_of("0123456789") == std::string_view::npos &&
+                           std::stoi(std::string(fields[1])) > kRecordVersion;
+        if (later) {
+          reason = "it is a record of version " + std::string(fields[1]) +
+                   ", written by a later fxinstall";
+        }
         return false;
       }
       version_ = kRecordVersion;
@@ -243,11 +251,12 @@ class RecordParser {
   }
 
   bool Add(const RecordEvent& event) {
-    record_.installations.back().events.push_back(event);
+    if (keepEvents_) record_.installations.back().events.push_back(event);
     return true;
   }
 
   InstallRecord& record_;
+  bool keepEvents_;
   int version_ = 0;  // 0: no record line read yet
 };
 
@@ -395,8 +404,8 @@ LoadResult RecordForAppending::Read(const std::string& path) {
   // is not of the format refuses it, as it does for LoadInstallRecord().
   const std::string header = std::string(kVersionKey) + '\t' + std::to_string(kRecordVersion);
   if (text.substr(0, header.size() + 2) == header + "\r\n") {
-    InstallRecord record;
-    if (!RecordParser(record).Parse(file, result.reason)) {
+    InstallRecord record;  // checked line by line, not kept: an installation adds to it only
+    if (!RecordParser(record, /*keepEvents=*/false).Parse(file, result.reason)) {
       result.status = platform::OpenStatus::kFailed;
       return result;
     }

@@ -1,0 +1,617 @@
+#include "record/install_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "effects/merge_index.h"
+#include "support/temp_dir.h"
+
+namespace fx {
+namespace platform {
+
+static void PrintTo(OpenStatus status, std::ostream* out) {
+  *out << (status == OpenStatus::kRead      ? "kRead"
+           : status == OpenStatus::kMissing ? "kMissing"
+                                            : "kFailed");
+}
+
+}  // namespace platform
+
+// Failures name the event's fields instead of dumping its bytes.
+static void PrintTo(const RecordEvent& event, std::ostream* out) {
+  static constexpr const char* kKinds[] = {"file",  "section",     "added",      "changed",
+                                           "found", "title added", "title found"};
+  *out << "{" << kKinds[static_cast<int>(event.kind)] << " " << int(event.file) << " \""
+       << event.group << "\" \"" << event.line << "\" \"" << event.oldLine << "\"}";
+}
+
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+using platform::OpenStatus;
+
+constexpr RecordFileIndex kTextIn = 0;
+constexpr RecordFileIndex kTextStay = 1;
+constexpr RecordFileIndex kTextOut = 2;
+constexpr RecordFileIndex kStyle = 3;
+constexpr RecordFileIndex kAdjust = 4;
+constexpr RecordFileIndex kTone = 5;
+constexpr RecordFileIndex kScene = 6;
+constexpr RecordFileIndex kTitle = kTitleFileIndex;
+
+// What every record written by this program starts with.
+constexpr char kHead[] =
+    "fxinstall-record\t2\r\n"
+    "# What each installation found and left in the lists, in the order they ran, so that\r\n"
+    "# fxremove can undo one exactly. Written by fxinstall and fxremove; do not edit.\r\n";
+
+RecordEvent Event(EventKind kind, RecordFileIndex file, std::string_view group = {},
+                  std::string_view line = {}, std::string_view oldLine = {}) {
+  return {kind, file, group, line, oldLine};
+}
+
+// text with every LF as CR LF, as the record's lines end.
+std::string Crlf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+class InstallRecordTest : public ::testing::Test {
+ protected:
+  std::string Path() const { return dir.PathOf(kInstallRecordFile); }
+
+  // Writes bytes as the record and loads it into record.
+  LoadResult Load(const std::string& bytes) {
+    dir.Write(kInstallRecordFile, bytes);
+    record = InstallRecord();
+    return LoadInstallRecord(record, Path());
+  }
+
+  // A record that is refused, by the loader and by an installation about to append, with the
+  // same reason; nothing of it stays loaded.
+  void ExpectRefused(const std::string& bytes, const std::string& reason) {
+    const LoadResult load = Load(bytes);
+    EXPECT_EQ(load.status, OpenStatus::kFailed);
+    EXPECT_EQ(load.reason, reason);
+    EXPECT_TRUE(record.installations.empty());
+    RecordForAppending appending;
+    const LoadResult read = appending.Read(Path());
+    EXPECT_EQ(read.status, OpenStatus::kFailed);
+    EXPECT_EQ(read.reason, reason);
+  }
+
+  void ExpectEvents(const Installation& installation, std::string_view package,
+                    const std::vector<RecordEvent>& events) {
+    EXPECT_EQ(installation.package, package);
+    EXPECT_EQ(installation.events, events);
+  }
+
+  test::TempDir dir;
+  InstallRecord record;
+};
+
+TEST_F(InstallRecordTest, RefusesEveryLineThatIsNotOfTheFormat) {
+  const struct {
+    const char* rule;
+    std::string_view line;  // put after a version line, a comment, a blank line and "install P"
+  } kCases[] = {
+      {"escape: a trailing backslash", "install\tQ\\"},
+      {"escape: \\x is none of the four", "added\tSceneList.txt\tG\\x\tL"},
+      {"escape: \\N is none of the four", "found\tSceneList.txt\tG\t\\N"},
+      {"escape: a backslash before a blank", "section\tSceneList.txt\tG\\ "},
+      {"escape: a lone backslash as the group", "section\tSceneList.txt\t\\"},
+      {"escape: a trailing backslash in the line", "added\tSceneList.txt\tG\tL\\"},
+      {"escape: \\0 in OLD", "changed\tSceneList.txt\tG\tn:=2\tn:=\\0"},
+      {"kind: unknown", "removed\tSceneList.txt\tG\tL"},
+      {"kind: case matters", "Added\tSceneList.txt\tG\tL"},
+      {"kind: a first-version block in this version", "package\tQ"},
+      {"kind: a first-version line in this version", "present\tSceneList.txt\tG\tL"},
+      {"kind: a second version line", "fxinstall-record\t2"},
+      {"kind: a blank before it", " install\tQ"},
+      {"kind: title present is the first version's", "title\tpresent"},
+      {"kind: title removed", "title\tremoved"},
+      {"fields: install without a package", "install"},
+      {"fields: install with two", "install\tQ\tR"},
+      {"fields: file without a list", "file"},
+      {"fields: file with a group", "file\tSceneList.txt\tG"},
+      {"fields: section without a group", "section\tSceneList.txt"},
+      {"fields: section with a line", "section\tSceneList.txt\tG\tL"},
+      {"fields: added without a line", "added\tSceneList.txt\tG"},
+      {"fields: added with an old line", "added\tSceneList.txt\tG\tL\tx"},
+      {"fields: added with a trailing TAB", "added\tSceneList.txt\tG\tL\t"},
+      {"fields: found without a line", "found\tSceneList.txt\tG"},
+      {"fields: found with an old line", "found\tSceneList.txt\tG\tL\tL"},
+      {"fields: changed without OLD", "changed\tSceneList.txt\tG\tn:=2"},
+      {"fields: changed with one more", "changed\tSceneList.txt\tG\tn:=2\tn:=1\tx"},
+      {"fields: title alone", "title"},
+      {"fields: title with one more", "title\tadded\tx"},
+      {"list: unknown", "added\tFooList.txt\tG\tL"},
+      {"list: case matters", "found\tscenelist.txt\tG\tL"},
+      {"list: empty", "added\t\tG\tL"},
+      {"list: the title list has no sections", "section\tMovieTitle.txt\tG"},
+      {"list: the title list has no groups", "found\tMovieTitle.txt\tG\tL"},
+      {"empty: package", "install\t"},
+      {"empty: section group", "section\tSceneList.txt\t"},
+      {"empty: line group", "added\tSceneList.txt\t\tL"},
+      {"empty: added line", "added\tSceneList.txt\tG\t"},
+      {"empty: changed NEW", "changed\tSceneList.txt\tG\t\tn:=1"},
+      {"empty: changed OLD", "changed\tSceneList.txt\tG\tn:=2\t"},
+      {"changed: OLD equals NEW", "changed\tSceneList.txt\tG\tn:=1\tn:=1"},
+      {"changed: OLD has another name", "changed\tSceneList.txt\tG\tn:=2\tm:=1"},
+      {"changed: OLD has no name", "changed\tSceneList.txt\tG\tn:=2\tn"},
+      {"changed: a plain line is never changed", "changed\tSceneList.txt\tG\tb\ta"},
+      {"file: unknown", "file\tFooList.txt"},
+      {"file: the config is not a list", "file\tExEffConfig.ini"},
+      {"file: the record is not a list", "file\tfxinstall-record.txt"},
+      {"file: case matters", "file\tmovietitle.txt"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    ExpectRefused(Crlf("fxinstall-record\t2\n# a comment\n\ninstall\tP\n") + std::string(c.line) +
+                      "\r\nfound\tSceneList.txt\tG\tL\r\n",
+                  "line 5 is not a record line");
+  }
+}
+
+TEST_F(InstallRecordTest, RefusesARecordThatIsNotOneOfTheTwoVersions) {
+  const struct {
+    const char* rule;
+    std::string_view record;  // its LFs become CR LF
+    const char* reason;
+  } kCases[] = {
+      {"no version line", "install\tP\nadded\tSceneList.txt\tG\tL\n",
+       "line 1 is not a record line"},
+      {"a version line without its number", "fxinstall-record\ninstall\tP\n",
+       "line 1 is not a record line"},
+      {"a version line with one more field", "fxinstall-record\t2\t0\ninstall\tP\n",
+       "line 1 is not a record line"},
+      {"a line event before any install line",
+       "fxinstall-record\t2\n# c\nadded\tSceneList.txt\tG\tL\ninstall\tP\n",
+       "line 3 is not a record line"},
+      {"a title before any install line", "fxinstall-record\t2\ntitle\tadded\n",
+       "line 2 is not a record line"},
+      {"a file before any install line", "fxinstall-record\t2\nfile\tSceneList.txt\n",
+       "line 2 is not a record line"},
+      {"a later version, whatever follows", "fxinstall-record\t3\ninstall\tP\nnew\tkind\n",
+       "it is a record of version 3, written by a later fxinstall"},
+      {"cut off after an event", "fxinstall-record\t2\ninstall\tP\nadded\tSceneList.txt\tG\tL",
+       "its last line is cut off"},
+      {"cut off in the line end", "fxinstall-record\t2\ninstall\tP\r", "its last line is cut off"},
+      {"cut off, first version", "package\tP\npresent\tSceneList.txt\tG\tL",
+       "its last line is cut off"},
+      {"first version: an event before any package line",
+       "present\tSceneList.txt\tG\tL\npackage\tP\n", "line 1 is not a record line"},
+      {"first version: a bad escape in the package", "package\tP\\q\n",
+       "line 1 is not a record line"},
+      {"first version: a kind of this version", "package\tP\nfound\tSceneList.txt\tG\tL\n",
+       "line 2 is not a record line"},
+      {"first version: install", "# c\npackage\tP\ninstall\tQ\n", "line 3 is not a record line"},
+      {"first version: title found", "package\tP\ntitle\tfound\n", "line 2 is not a record line"},
+      {"first version: a version line", "package\tP\nfxinstall-record\t2\n",
+       "line 2 is not a record line"},
+      {"first version: unknown list", "package\tP\nappended\tFooList.txt\tG\tL\n",
+       "line 2 is not a record line"},
+      {"first version: empty line", "package\tP\nappended\tSceneList.txt\tG\t\n",
+       "line 2 is not a record line"},
+      {"first version: created with one more field",
+       "package\tP\ncreated\tSceneList.txt\tG\tL\tx\n", "line 2 is not a record line"},
+      {"first version: overwritten without NEW",
+       "package\tP\noverwritten\tSceneList.txt\tG\tn:=1\n", "line 2 is not a record line"},
+      {"first version: overwritten by another name",
+       "package\tP\noverwritten\tSceneList.txt\tG\tn:=1\tm:=2\n", "line 2 is not a record line"},
+      {"first version: a plain line overwritten",
+       "package\tP\noverwritten\tSceneList.txt\tG\ta\tb\n", "line 2 is not a record line"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    ExpectRefused(Crlf(c.record), c.reason);
+  }
+}
+
+TEST_F(InstallRecordTest, ReadsEveryKindOfLine) {
+  ASSERT_EQ(Load(Crlf("fxinstall-record\t2\n"
+                      "install\tP\n"
+                      "file\tSceneList.txt\n"
+                      "file\tMovieTitle.txt\n"
+                      "section\tTextInEffectList.txt\tFade\n"
+                      "added\tTextInEffectList.txt\tFade\tFadeLeaves:=0,99\n"
+                      "changed\tTextStayEffectList.txt\tStay\tHold:=2\tHold:=1\n"
+                      "found\tSceneList.txt\tNature\tSunrise\n"
+                      "title\tadded\n"
+                      "install\tQ\n"
+                      "title\tfound\n"
+                      "found\tTextOutEffectList.txt\tOut\tx\n"
+                      "found\tStyleList.txt\tS\ty\n"
+                      "added\tAdjustList.txt\tA\ta:=1\n"
+                      "changed\tToneList.txt\tWarm\tWarm:=2,2\tWarm:=1\n"
+                      "install\tP\n"))
+                .status,
+            OpenStatus::kRead);
+  ASSERT_EQ(record.installations.size(), 3u);
+  ExpectEvents(record.installations[0], "P",
+               {Event(EventKind::kFileCreated, kScene), Event(EventKind::kFileCreated, kTitle),
+                Event(EventKind::kSectionCreated, kTextIn, "Fade"),
+                Event(EventKind::kAdded, kTextIn, "Fade", "FadeLeaves:=0,99"),
+                Event(EventKind::kChanged, kTextStay, "Stay", "Hold:=2", "Hold:=1"),
+                Event(EventKind::kFound, kScene, "Nature", "Sunrise"),
+                Event(EventKind::kTitleAdded, kTitle)});
+  ExpectEvents(
+      record.installations[1], "Q",
+      {Event(EventKind::kTitleFound, kTitle), Event(EventKind::kFound, kTextOut, "Out", "x"),
+       Event(EventKind::kFound, kStyle, "S", "y"), Event(EventKind::kAdded, kAdjust, "A", "a:=1"),
+       Event(EventKind::kChanged, kTone, "Warm", "Warm:=2,2", "Warm:=1")});
+  ExpectEvents(record.installations[2], "P", {});
+  EXPECT_TRUE(record.Holds("Q"));
+  EXPECT_FALSE(record.Holds("R"));
+}
+
+TEST_F(InstallRecordTest, SkipsBlankLinesAndComments) {
+  ASSERT_EQ(Load(Crlf("# before the version line\n\n"
+                      "fxinstall-record\t2\n"
+                      "\n"
+                      "install\tP\n"
+                      "# install\tQ\n"
+                      "#added\tSceneList.txt\tG\tL\n"
+                      "\n"
+                      "found\tSceneList.txt\tG\tx\n"
+                      "#\n"))
+                .status,
+            OpenStatus::kRead);
+  ASSERT_EQ(record.installations.size(), 1u);
+  ExpectEvents(record.installations[0], "P", {Event(EventKind::kFound, kScene, "G", "x")});
+}
+
+// Every byte of a text comes back as it was; the four escaped ones are written escaped.
+TEST_F(InstallRecordTest, TextsRoundTripByteForByte) {
+  InstallRecord saved;
+  saved.installations.push_back({"P\\ \t\r\n\xB3\xF5",
+                                 {Event(EventKind::kSectionCreated, kScene, "G\t\\"),
+                                  Event(EventKind::kAdded, kScene, "G\t\\", "a\rb\nc\\t"),
+                                  Event(EventKind::kChanged, kTextIn, "\\n", "n:=\t2", "n:=\r1"),
+                                  Event(EventKind::kFound, kTone, "#G", " \0 x\\\\"sv)}});
+  saved.installations.push_back({"#Q", {Event(EventKind::kTitleFound, kTitle)}});
+  ASSERT_TRUE(SaveInstallRecord(saved, Path()).ok);
+  const std::string bytes = std::string(kHead) +
+                            "install\tP\\\\ \\t\\r\\n\xB3\xF5\r\n"
+                            "section\tSceneList.txt\tG\\t\\\\\r\n"
+                            "added\tSceneList.txt\tG\\t\\\\\ta\\rb\\nc\\\\t\r\n"
+                            "changed\tTextInEffectList.txt\t\\\\n\tn:=\\t2\tn:=\\r1\r\n"
+                            "found\tToneList.txt\t#G\t \0 x\\\\\\\\\r\n"
+                            "install\t#Q\r\n"
+                            "title\tfound\r\n"s;
+  EXPECT_EQ(dir.Read(kInstallRecordFile), bytes);
+
+  ASSERT_EQ(LoadInstallRecord(record, Path()).status, OpenStatus::kRead);
+  ASSERT_EQ(record.installations.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ExpectEvents(record.installations[i], saved.installations[i].package,
+                 saved.installations[i].events);
+  }
+  ASSERT_TRUE(SaveInstallRecord(record, Path()).ok);
+  EXPECT_EQ(dir.Read(kInstallRecordFile), bytes);
+}
+
+// Its blocks become installations: created is a new section and a line added, overwritten a
+// line changed (fields OLD before NEW), present a line found.
+TEST_F(InstallRecordTest, ReadsARecordOfTheFirstVersionAsInstallations) {
+  ASSERT_EQ(Load(Crlf("# What fxinstall changed for each package.\n"
+                      "package\tOld\\tOne\n"
+                      "created\tSceneList.txt\tNature\tSunrise\n"
+                      "appended\tSceneList.txt\tNature\tDusk\\\\\n"
+                      "overwritten\tTextInEffectList.txt\tFade\tFadeLeaves:=0\tFadeLeaves:=1\n"
+                      "present\tToneList.txt\tWarm\tWarm:=1\n"
+                      "title\tadded\n"
+                      "\n"
+                      "package\tTwo\n"
+                      "title\tpresent\n"))
+                .status,
+            OpenStatus::kRead);
+  ASSERT_EQ(record.installations.size(), 2u);
+  ExpectEvents(
+      record.installations[0], "Old\tOne",
+      {Event(EventKind::kSectionCreated, kScene, "Nature"),
+       Event(EventKind::kAdded, kScene, "Nature", "Sunrise"),
+       Event(EventKind::kAdded, kScene, "Nature", "Dusk\\"),
+       Event(EventKind::kChanged, kTextIn, "Fade", "FadeLeaves:=1", "FadeLeaves:=0"),
+       Event(EventKind::kFound, kTone, "Warm", "Warm:=1"), Event(EventKind::kTitleAdded, kTitle)});
+  ExpectEvents(record.installations[1], "Two", {Event(EventKind::kTitleFound, kTitle)});
+}
+
+using RecordForAppendingTest = InstallRecordTest;
+
+// The installation appended in the tests below.
+Installation Appended() {
+  return {"P", {Event(EventKind::kAdded, kScene, "G", "L"), Event(EventKind::kTitleFound, kTitle)}};
+}
+constexpr char kAppendedBlock[] = "install\tP\r\nadded\tSceneList.txt\tG\tL\r\ntitle\tfound\r\n";
+
+TEST_F(RecordForAppendingTest, AppendWritesTheRecordAsReadThenTheInstallation) {
+  const struct {
+    const char* rule;
+    std::optional<std::string> before;
+    OpenStatus read;
+    std::string after;
+  } kCases[] = {
+      {"no record: a new one", std::nullopt, OpenStatus::kMissing,
+       std::string(kHead) + kAppendedBlock},
+      {"an empty file: a record without installations", "", OpenStatus::kRead,
+       std::string(kHead) + kAppendedBlock},
+      // Comments, blank lines and a CR within a line are kept as they are.
+      {"this version: its bytes are kept",
+       "fxinstall-record\t2\r\n# mine\r\n\r\ninstall\tA\rB\r\nfound\tSceneList.txt\tG\tx\r\n",
+       OpenStatus::kRead,
+       "fxinstall-record\t2\r\n# mine\r\n\r\ninstall\tA\rB\r\nfound\tSceneList.txt\tG\tx\r\n"s +
+           kAppendedBlock},
+      {"the first version: written anew",
+       Crlf("# old\npackage\tA\ncreated\tSceneList.txt\tG\tx\n"
+            "overwritten\tSceneList.txt\tG\tn:=1\tn:=2\npackage\tB\ntitle\tpresent\n"),
+       OpenStatus::kRead,
+       std::string(kHead) +
+           Crlf("install\tA\nsection\tSceneList.txt\tG\nadded\tSceneList.txt\tG\tx\n"
+                "changed\tSceneList.txt\tG\tn:=2\tn:=1\ninstall\tB\ntitle\tfound\n") +
+           kAppendedBlock},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    std::filesystem::remove(Path());
+    if (c.before) dir.Write(kInstallRecordFile, *c.before);
+    RecordForAppending appending;
+    ASSERT_EQ(appending.Read(Path()).status, c.read);
+    ASSERT_TRUE(appending.Append(Appended()).ok);
+    EXPECT_EQ(dir.Read(kInstallRecordFile), c.after);
+    record = InstallRecord();
+    ASSERT_EQ(LoadInstallRecord(record, Path()).status, OpenStatus::kRead);
+    ASSERT_FALSE(record.installations.empty());
+    ExpectEvents(record.installations.back(), "P", Appended().events);
+
+    // An installation that in the end left nothing puts back the record as read, or none.
+    ASSERT_TRUE(appending.Append({"P", {}}).ok);
+    const std::string asRead = c.after.substr(0, c.after.size() - std::strlen(kAppendedBlock));
+    EXPECT_EQ(dir.Read(kInstallRecordFile),
+              c.read == OpenStatus::kMissing ? std::nullopt : std::optional(asRead));
+  }
+}
+
+TEST_F(RecordForAppendingTest, RepeatsOnlyWhatTheLastInstallationOfThePackageLeft) {
+  const std::string history = Crlf(
+      "fxinstall-record\t2\n"
+      "install\tP\nfound\tSceneList.txt\tNature\tEarlier\n"
+      "install\tQ\nfound\tSceneList.txt\tNature\tQLine\n"
+      "install\tP\n"
+      "file\tSceneList.txt\n"
+      "section\tSceneList.txt\tNa\\tture\n"
+      "added\tSceneList.txt\tNa\\tture\tA\\\\B\n"
+      "changed\tTextInEffectList.txt\tFade\tn:=2\tn:=1\n"
+      "found\tToneList.txt\tWarm\tWarm:=1\n"
+      "title\tadded\n");
+  const std::string untitled = Crlf("fxinstall-record\t2\ninstall\tP\nfound\tToneList.txt\tW\tw\n");
+  const RecordEvent added = Event(EventKind::kFound, kScene, "Na\tture", "A\\B");
+  const RecordEvent changed = Event(EventKind::kFound, kTextIn, "Fade", "n:=2");
+  const RecordEvent found = Event(EventKind::kFound, kTone, "Warm", "Warm:=1");
+  const RecordEvent title = Event(EventKind::kTitleFound, kTitle);
+  const struct {
+    const char* rule;
+    const std::string* record;  // nothing: no record
+    std::string_view package;
+    std::vector<RecordEvent> events;
+    bool repeats;
+  } kCases[] = {
+      {"a line it added", &history, "P", {added}, true},
+      {"a line it changed, as it left it", &history, "P", {changed}, true},
+      {"a line it found", &history, "P", {found}, true},
+      {"all of them, and the title it added", &history, "P", {title, added, changed, found}, true},
+      {"a line it found, in a record without the title",
+       &untitled,
+       "P",
+       {Event(EventKind::kFound, kTone, "W", "w")},
+       true},
+      {"the title it did not list",
+       &untitled,
+       "P",
+       {Event(EventKind::kFound, kTone, "W", "w"), title},
+       false},
+      {"a line it changed, as it was before",
+       &history,
+       "P",
+       {Event(EventKind::kFound, kTextIn, "Fade", "n:=1")},
+       false},
+      {"a line only an earlier installation left",
+       &history,
+       "P",
+       {Event(EventKind::kFound, kScene, "Nature", "Earlier")},
+       false},
+      {"one line more than it left",
+       &history,
+       "P",
+       {found, Event(EventKind::kFound, kTone, "Warm", "Cool:=1")},
+       false},
+      {"its text in another group",
+       &history,
+       "P",
+       {Event(EventKind::kFound, kScene, "Nature", "A\\B")},
+       false},
+      {"its text in another list",
+       &history,
+       "P",
+       {Event(EventKind::kFound, kAdjust, "Na\tture", "A\\B")},
+       false},
+      {"another package, even one the record holds",
+       &history,
+       "Q",
+       {Event(EventKind::kFound, kScene, "Nature", "QLine")},
+       false},
+      {"another package finding the same lines", &history, "R", {found}, false},
+      {"a line added", &history, "P", {Event(EventKind::kAdded, kTone, "Warm", "Warm:=1")}, false},
+      {"a line changed",
+       &history,
+       "P",
+       {Event(EventKind::kChanged, kTextIn, "Fade", "n:=2", "n:=1")},
+       false},
+      {"the title added", &history, "P", {Event(EventKind::kTitleAdded, kTitle)}, false},
+      {"a file created", &history, "P", {Event(EventKind::kFileCreated, kScene), found}, false},
+      {"a section created",
+       &history,
+       "P",
+       {Event(EventKind::kSectionCreated, kScene, "Na\tture"), added},
+       false},
+      {"no record", nullptr, "P", {found}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    std::filesystem::remove(Path());
+    if (c.record) dir.Write(kInstallRecordFile, *c.record);
+    RecordForAppending appending;
+    ASSERT_NE(appending.Read(Path()).status, OpenStatus::kFailed);
+    EXPECT_EQ(appending.Repeats({c.package, c.events}), c.repeats);
+  }
+}
+
+// A record of the first version is converted before its last installation is compared.
+TEST_F(RecordForAppendingTest, RepeatsWhatAFirstVersionRecordLeft) {
+  dir.Write(kInstallRecordFile,
+            Crlf("package\tP\noverwritten\tSceneList.txt\tG\tn:=1\tn:=2\ntitle\tpresent\n"));
+  RecordForAppending appending;
+  ASSERT_EQ(appending.Read(Path()).status, OpenStatus::kRead);
+  EXPECT_TRUE(appending.Repeats(
+      {"P",
+       {Event(EventKind::kFound, kScene, "G", "n:=2"), Event(EventKind::kTitleFound, kTitle)}}));
+  EXPECT_FALSE(appending.Repeats({"P", {Event(EventKind::kFound, kScene, "G", "n:=1")}}));
+}
+
+constexpr MergeOutcome kSectionCreated = MergeOutcome::kSectionCreated;
+constexpr MergeOutcome kLineAppended = MergeOutcome::kLineAppended;
+constexpr MergeOutcome kLineOverwritten = MergeOutcome::kLineOverwritten;
+constexpr MergeOutcome kAlreadyPresent = MergeOutcome::kAlreadyPresent;
+
+// One merge entry of the tests below.
+struct Merged {
+  RecordFileIndex file;
+  const char* group;
+  const char* line;
+  MergeOutcome outcome;
+  const char* oldLine = "";
+};
+
+void Record(InstallationRecorder& recorder, const Merged& merged) {
+  // The report goes away after the call, as an installation's do: the recorder keeps copies.
+  EntryReport report;
+  report.entry = {merged.group, std::string(NameOfLine(merged.line)), merged.line};
+  report.merge.outcome = merged.outcome;
+  report.merge.oldLine = merged.oldLine;
+  recorder.Entry(kEffectCategories[merged.file], report);
+}
+
+TEST(InstallationRecorderTest, GivesOneEventForEachLineFromItsFirstBeforeToItsLastAfter) {
+  const struct {
+    const char* rule;
+    std::vector<Merged> entries;
+    std::vector<RecordEvent> events;
+  } kCases[] = {
+      {"each outcome",
+       {{kScene, "Nature", "Dusk", kLineAppended},
+        {kTextIn, "Fade", "New", kSectionCreated},
+        {kTextStay, "Hold", "Hold:=2", kLineOverwritten, "Hold:=1"},
+        {kTone, "Warm", "Warm:=1", kAlreadyPresent}},
+       {Event(EventKind::kAdded, kScene, "Nature", "Dusk"),
+        Event(EventKind::kSectionCreated, kTextIn, "Fade"),
+        Event(EventKind::kAdded, kTextIn, "Fade", "New"),
+        Event(EventKind::kChanged, kTextStay, "Hold", "Hold:=2", "Hold:=1"),
+        Event(EventKind::kFound, kTone, "Warm", "Warm:=1")}},
+      {"ignored entries and unreadable lists",
+       {{kScene, "", "x", MergeOutcome::kIgnoredNoGroup},
+        {kScene, "G", "", MergeOutcome::kIgnoredEmptyLine},
+        {kScene, "G", "x", MergeOutcome::kListUnreadable}},
+       {}},
+      {"overwritten twice: the first OLD, the last NEW",
+       {{kScene, "G", "n:=2", kLineOverwritten, "n:=1"},
+        {kScene, "G", "x", kLineAppended},
+        {kScene, "G", "n:=3", kLineOverwritten, "n:=2"}},
+       {Event(EventKind::kChanged, kScene, "G", "n:=3", "n:=1"),
+        Event(EventKind::kAdded, kScene, "G", "x")}},
+      {"overwritten and back: found",
+       {{kScene, "G", "n:=2", kLineOverwritten, "n:=1"},
+        {kScene, "G", "n:=1", kLineOverwritten, "n:=2"}},
+       {Event(EventKind::kFound, kScene, "G", "n:=1")}},
+      {"added, then overwritten: added",
+       {{kScene, "G", "n:=1", kLineAppended}, {kScene, "G", "n:=2", kLineOverwritten, "n:=1"}},
+       {Event(EventKind::kAdded, kScene, "G", "n:=2")}},
+      {"found, then overwritten: changed",
+       {{kScene, "G", "n:=1", kAlreadyPresent}, {kScene, "G", "n:=2", kLineOverwritten, "n:=1"}},
+       {Event(EventKind::kChanged, kScene, "G", "n:=2", "n:=1")}},
+      {"a plain line added, then found: added",
+       {{kScene, "G", "x", kLineAppended}, {kScene, "G", "x", kAlreadyPresent}},
+       {Event(EventKind::kAdded, kScene, "G", "x")}},
+      {"a section created, then a line more in it",
+       {{kScene, "G", "a", kSectionCreated}, {kScene, "G", "b", kLineAppended}},
+       {Event(EventKind::kSectionCreated, kScene, "G"), Event(EventKind::kAdded, kScene, "G", "a"),
+        Event(EventKind::kAdded, kScene, "G", "b")}},
+      {"another group, list or kind of line is another line",
+       {{kScene, "G", "n:=1", kLineAppended},
+        {kScene, "H", "n:=2", kLineAppended},
+        {kTone, "G", "n:=3", kLineAppended},
+        {kScene, "G", "n", kLineAppended}},
+       {Event(EventKind::kAdded, kScene, "G", "n:=1"),
+        Event(EventKind::kAdded, kScene, "H", "n:=2"), Event(EventKind::kAdded, kTone, "G", "n:=3"),
+        Event(EventKind::kAdded, kScene, "G", "n")}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    InstallationRecorder recorder(std::string("P"));
+    for (const Merged& merged : c.entries) Record(recorder, merged);
+    const Installation installation = recorder.Of(~ChangeMask{0});
+    EXPECT_EQ(installation.package, "P");
+    EXPECT_EQ(installation.events, c.events);
+  }
+}
+
+TEST(InstallationRecorderTest, KeepsOnlyTheFilesOfTheMask) {
+  InstallationRecorder recorder(std::string("P"));
+  recorder.FileCreated(kScene);
+  Record(recorder, {kScene, "Nature", "Dusk", kLineAppended});
+  Record(recorder, {kTextIn, "Fade", "x", kAlreadyPresent});
+  recorder.FileCreated(kTitle);
+  recorder.Title(TitleOutcome::kAdded);
+  recorder.Title(TitleOutcome::kUnreadable);
+  const RecordEvent sceneFile = Event(EventKind::kFileCreated, kScene);
+  const RecordEvent sceneLine = Event(EventKind::kAdded, kScene, "Nature", "Dusk");
+  const RecordEvent textIn = Event(EventKind::kFound, kTextIn, "Fade", "x");
+  const RecordEvent titleFile = Event(EventKind::kFileCreated, kTitle);
+  const RecordEvent title = Event(EventKind::kTitleAdded, kTitle);
+  const struct {
+    const char* rule;
+    ChangeMask mask;
+    std::vector<RecordEvent> events;
+  } kCases[] = {
+      {"all", ~ChangeMask{0}, {sceneFile, sceneLine, textIn, titleFile, title}},
+      {"the scene list", 0x100, {sceneFile, sceneLine}},
+      {"TextIn and the title list", 0x2 | kTitleListBit, {textIn, titleFile, title}},
+      {"other lists", 0x4 | 0x8 | 0x10 | 0x40 | 0x80, {}},
+      {"none", 0, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    const Installation installation = recorder.Of(c.mask);
+    EXPECT_EQ(installation.package, "P");
+    EXPECT_EQ(installation.events, c.events);
+  }
+
+  InstallationRecorder listed(std::string("Q"));
+  listed.Title(TitleOutcome::kAlreadyListed);
+  EXPECT_EQ(listed.Of(kTitleListBit).events,
+            std::vector<RecordEvent>{Event(EventKind::kTitleFound, kTitle)});
+}
+
+}  // namespace
+}  // namespace fx
