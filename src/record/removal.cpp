@@ -486,7 +486,7 @@ class Remover {
   std::string_view package_;
   HostLists& lists_;
   const std::string& directory_;
-  std::vector<bool> removed_;  // by installation: one of the package's
+  std::vector<bool> removed_;          // by installation: one of the package's
   std::vector<std::uint32_t> lineOf_;  // the position in lines_ of each line event of the package
   KeyTable<LineKey, LineHistory> lines_;
   KeyTable<SectionKey, Creation> sections_;
