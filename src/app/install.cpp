@@ -7,7 +7,6 @@
 #include "app/host_notification.h"
 #include "app/problems.h"
 #include "app/write_back.h"
-#include "common/narrow_string.h"
 #include "effects/host_lists.h"
 #include "package/package_section.h"
 #include "platform/directory_lock.h"
@@ -19,10 +18,9 @@
 namespace fx {
 
 std::string AppDirectoryOf(const std::string& executablePath) {
-  const size_t separator = platform::FindLastPathSeparator(executablePath);
-  std::string directory = executablePath.substr(0, separator);
-  TrimInPlace(directory);
-  return directory;
+  // As the system gives it: blanks at either end are part of a folder's name, and trimming
+  // them would name another folder.
+  return executablePath.substr(0, platform::FindLastPathSeparator(executablePath));
 }
 
 bool FindAppDirectory(const ExecutablePathQuery& executablePath, std::string& directory,

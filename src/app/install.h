@@ -38,7 +38,7 @@ struct InstallEnvironment {
   static InstallEnvironment Real();
 };
 
-// The app directory of an executable: everything before the last path separator, trimmed.
+// The app directory of an executable: everything before the last path separator, as it is.
 std::string AppDirectoryOf(const std::string& executablePath);
 
 // The app directory of the running program, asked of executablePath (the system's, or a

@@ -334,15 +334,25 @@ TEST_F(InstallTest, AnUnexpectedErrorEndsTheRunWithOneLine) {
   EXPECT_EQ(err.str(), "fxinstall: stopped by an unexpected error: std::bad_alloc\n");
 }
 
-TEST_F(InstallTest, TheAppDirectoryIsTheExecutablesTrimmedDirectory) {
-  std::filesystem::create_directory(dir.Path() / "app");
-  dir.Write("app/ExEffConfig.ini", "[P]\nTextIn=G>a\n");
-  environment.executablePath = [this](std::string& path, std::string&) {
-    path = "  " + dir.PathOf("app") + " \t" + platform::kPathSeparator + "fxinstall";
-    return true;
-  };
-  EXPECT_EQ(Install("P"), kExitDone);
-  EXPECT_EQ(dir.Read("app/TextInEffectList.txt"), "+G\r\na\r\n\r\n");
+// The program's directory as the system gives it: a folder whose name ends in a blank is not
+// its sibling without the blank, whose lists must stay untouched.
+TEST_F(InstallTest, TheAppDirectoryIsTheExecutablesOwnDirectoryAsItIs) {
+  for (const std::string name : {"Vaskel ", " Vaskel"}) {
+    SCOPED_TRACE("[" + name + "]");
+    std::filesystem::create_directory(dir.Path() / name);
+    std::filesystem::create_directory(dir.Path() / "Vaskel");
+    dir.Write(name + "/ExEffConfig.ini", "[P]\nTextIn=G>a\n");
+    dir.Write("Vaskel/ExEffConfig.ini", "[P]\nTextIn=G>sibling\n");
+    environment.executablePath = [&](std::string& path, std::string&) {
+      path = dir.PathOf(name) + platform::kPathSeparator + "fxinstall";
+      return true;
+    };
+    EXPECT_EQ(Install("P"), kExitDone);
+    EXPECT_EQ(dir.Read(name + "/TextInEffectList.txt"), "+G\r\na\r\n\r\n");
+    EXPECT_FALSE(dir.Read("Vaskel/TextInEffectList.txt").has_value());
+    std::filesystem::remove_all(dir.Path() / name);
+    std::filesystem::remove_all(dir.Path() / "Vaskel");
+  }
 }
 
 }  // namespace
