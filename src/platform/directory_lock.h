@@ -1,10 +1,11 @@
 // One installation at a time in a directory: a lock that every run which changes the host
 // editor's files in a directory holds from its first read to its last write there.
 //
-// POSIX: an flock on the directory itself. Windows: a named mutex "Global\fxinstall-<hash>",
-// the hash taken over the directory's full path in upper case (Windows compares paths without
-// regard to case), open to every user so that an elevated setup and a normal one exclude each
-// other too. Neither creates a file. The system releases both when the process ends, however
+// POSIX: an flock on the directory itself. Windows: a named mutex
+// "Global\fxinstall-<volume serial>-<file index>", the identity of the folder itself, so that
+// every name of it (a mapped drive and its target, a short name) takes the same lock; everyone
+// may wait for it and release it, and nothing more, so that an elevated setup and a normal one
+// exclude each other and neither can shut the other out. Neither creates a file. The system releases both when the process ends, however
 // it ends.
 #pragma once
 

@@ -1,4 +1,6 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
 #include <cstdio>
 #include <vector>
@@ -8,8 +10,9 @@
 namespace fx::platform {
 namespace {
 
-// The mutex's name for directory: the same for every spelling of its path in another case.
-std::string MutexNameOf(const std::string& directory) {
+// The mutex's name for directory when the folder cannot be opened: a hash of its full path
+// in upper case (such a folder holds nothing to disturb, but a run still takes turns).
+std::string MutexNameOfPath(const std::string& directory) {
   std::vector<char> full(MAX_PATH);
   DWORD length =
       GetFullPathNameA(directory.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -36,19 +39,45 @@ std::string MutexNameOf(const std::string& directory) {
   return name;
 }
 
+// The mutex's name for directory: the folder's own identity, its volume's serial number and
+// its file index, so that every name of one folder (a mapped drive and its target, a short
+// name and the long one, another case) gives the same mutex.
+std::string MutexNameOf(const std::string& directory) {
+  const HANDLE folder = CreateFileA(directory.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return MutexNameOfPath(directory);
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(folder, &information) != 0;
+  CloseHandle(folder);
+  if (!known) return MutexNameOfPath(directory);
+  char name[64];
+  std::snprintf(name, sizeof name, "Global\\fxinstall-%08lx-%08lx%08lx",
+                static_cast<unsigned long>(information.dwVolumeSerialNumber),
+                static_cast<unsigned long>(information.nFileIndexHigh),
+                static_cast<unsigned long>(information.nFileIndexLow));
+  return name;
+}
+
+// Everyone may wait for the mutex and release it, whoever made it (an elevated setup and a
+// normal one exclude each other too), and nothing more: nobody can change its security and
+// shut the others out.
+constexpr DWORD kMutexRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+
 }  // namespace
 
 LockStatus DirectoryLock::Acquire(const std::string& directory, std::chrono::milliseconds timeout,
                                   std::string& reason) {
   Release();
-  // A null DACL: a run of any user may wait for the mutex that another user's run created.
-  SECURITY_DESCRIPTOR descriptor;
-  InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-  SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+  // A DACL of one entry: Everyone (WD) may wait and release (0x00100001), nothing else.
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x00100001;;;WD)", SDDL_REVISION_1,
+                                                       &descriptor, nullptr);
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
   const std::string name = MutexNameOf(directory);
-  HANDLE mutex = CreateMutexA(&attributes, FALSE, name.c_str());
-  if (mutex == nullptr) mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
+  HANDLE mutex = CreateMutexExA(&attributes, name.c_str(), 0, kMutexRights);
+  if (descriptor != nullptr) LocalFree(descriptor);
+  if (mutex == nullptr) mutex = OpenMutexA(kMutexRights, FALSE, name.c_str());
   if (mutex == nullptr) {
     reason = "cannot create the mutex " + name + " (Windows error " +
              std::to_string(GetLastError()) + ")";

@@ -85,18 +85,70 @@ void CopyOwner(HANDLE from, HANDLE to) {
   LocalFree(descriptor);
 }
 
-// Virus scanners and indexers open freshly written files for a moment; a rename that meets
-// one of them is tried again for a while before it counts as failed.
+// Virus scanners, indexers and sync clients open a file that was just written for a moment,
+// often without sharing its deletion, so that opening, replacing, moving or deleting it fails
+// meanwhile. Every such step is tried again with a growing pause, for about four seconds in
+// all, before it counts as failed (as storage code on Windows commonly does).
+constexpr DWORD kRetryForMs = 4000;
+
+// Whether error may be such a moment. Access is denied also to a file that is being deleted
+// or whose deletion a scanner holds up; a read-only file is denied for good.
+bool IsTransient(DWORD error, const std::string& path) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+      return true;
+    case ERROR_ACCESS_DENIED: {
+      const DWORD attributes = GetFileAttributesA(path.c_str());
+      return attributes == INVALID_FILE_ATTRIBUTES ||
+             (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+    }
+    default:
+      return false;
+  }
+}
+
+// Runs operation (true on success, the error in GetLastError() otherwise) until it succeeds,
+// fails for good, or the time is up; error holds the last failure.
 template <typename Operation>
-bool WithRetries(Operation operation, DWORD& error) {
-  for (int attempt = 0;; ++attempt) {
+bool WithRetries(const std::string& path, Operation operation, DWORD& error) {
+  DWORD pause = 10;
+  for (DWORD waited = 0;; waited += pause, pause = pause < 400 ? pause * 2 : 500) {
     if (operation()) return true;
     error = GetLastError();
-    const bool transient = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-                           error == ERROR_LOCK_VIOLATION;
-    if (!transient || attempt == 10) return false;
-    Sleep(50);
+    if (!IsTransient(error, path) || waited >= kRetryForMs) return false;
+    Sleep(pause);
   }
+}
+
+// CreateFileA, tried again while the file is held for a moment.
+HANDLE OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                       DWORD flags, DWORD& error) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  WithRetries(
+      path,
+      [&] {
+        handle = CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+      },
+      error);
+  return handle;
+}
+
+// DeleteFileA, tried again while the file is held; a file that is gone counts as deleted.
+bool DeleteWithRetries(const std::string& path, DWORD& error) {
+  return WithRetries(
+      path,
+      [&] {
+        if (DeleteFileA(path.c_str())) return true;
+        const DWORD why = GetLastError();
+        SetLastError(why);
+        return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
+      },
+      error);
 }
 
 }  // namespace
@@ -108,10 +160,10 @@ void File::Close() {
 }
 
 OpenStatus OpenForReading(const std::string& path, File& file, std::string& reason) {
-  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  DWORD error = 0;
+  const HANDLE handle = OpenWithRetries(path, GENERIC_READ, 0, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
     reason = ErrorText(error);
     const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     return missing ? OpenStatus::kMissing : OpenStatus::kFailed;
@@ -153,10 +205,11 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
     // process holds it open. The handle stays open as our lock: it shares reading and
     // deletion only, which is what ReplaceFileA needs of it (it opens the old file with
     // GENERIC_READ and DELETE) and keeps every writer out.
-    const HANDLE handle = CreateFileA(target_.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
-                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return Fail(reason, ErrorText(GetLastError()));
+    DWORD error = 0;
+    const HANDLE handle = OpenWithRetries(target_, GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
+                                          FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, error);
+    if (handle == INVALID_HANDLE_VALUE) return Fail(reason, ErrorText(error));
     targetLock_.Adopt(HandleValue(handle));
     if (GetFileType(handle) != FILE_TYPE_DISK) return Fail(reason, "not a regular file");
     targetMode_ = attributes;
@@ -216,27 +269,38 @@ bool FileReplacement::Commit(std::string& reason) {
     const auto move = [&] {
       return MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
     };
-    if (!WithRetries(move, error)) return Fail(reason, ErrorText(error));
-  } else if (!WithRetries(
-                 [&] {
-                   return ReplaceFileA(target_.c_str(), temp_.c_str(), backup_.c_str(), 0, nullptr,
-                                       nullptr) != 0;
-                 },
-                 error)) {
-    // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file stands under the backup's name and the
-    // new one under its temporary name. Put the old one back; a clean-up does it otherwise.
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      MoveFileExA(backup_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
-    }
-    // ERROR_UNABLE_TO_REMOVE_REPLACED and ERROR_UNABLE_TO_MOVE_REPLACEMENT (with a backup
-    // name given) leave both files under their own names.
-    return Fail(reason, ErrorText(error));
+    if (!WithRetries(target_, move, error)) return Fail(reason, ErrorText(error));
+  } else {
+    const auto replace = [&] {
+      if (ReplaceFileA(target_.c_str(), temp_.c_str(), backup_.c_str(), 0, nullptr, nullptr)) {
+        return true;
+      }
+      const DWORD why = GetLastError();
+      // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file stands under the backup's name, the
+      // new one under its temporary name. The old one goes back before the next try, or for
+      // good; a clean-up does it should that fail too. (ERROR_UNABLE_TO_REMOVE_REPLACED and
+      // ERROR_UNABLE_TO_MOVE_REPLACEMENT, with a backup name given, leave both files as they
+      // were.)
+      if (why == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        DWORD ignored = 0;
+        WithRetries(
+            backup_,
+            [&] {
+              return MoveFileExA(backup_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+            },
+            ignored);
+      }
+      SetLastError(why);
+      return false;
+    };
+    if (!WithRetries(target_, replace, error)) return Fail(reason, ErrorText(error));
   }
   temp_.clear();
   // Windows carries the old file's attributes over; Wine does not.
   if (targetExists_) SetFileAttributesA(target_.c_str(), targetMode_);
   targetLock_.Close();  // the old file, now the backup
-  if (targetExists_) DeleteFileA(backup_.c_str());
+  DWORD ignored = 0;
+  if (targetExists_) DeleteWithRetries(backup_, ignored);  // else the next run's clean-up
   Abandon();
   return true;
 }
@@ -270,9 +334,8 @@ void ReplacementQueue::CommitPending() {
 }
 
 bool RemoveFile(const std::string& path, std::string& reason) {
-  if (DeleteFileA(path.c_str())) return true;
-  const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+  DWORD error = 0;
+  if (DeleteWithRetries(path, error)) return true;
   reason = ErrorText(error);
   return false;
 }
@@ -319,7 +382,8 @@ bool MoveInPlace(const std::string& from, const std::string& to) {
 }
 
 void Remove(const std::string& path) {
-  DeleteFileA(path.c_str());
+  DWORD ignored = 0;
+  DeleteWithRetries(path, ignored);
 }
 
 }  // namespace internal

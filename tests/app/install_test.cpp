@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -229,6 +233,35 @@ class HeldLock {
   std::thread holder_;
 };
 
+// Another name of the app directory: a symbolic link to it (POSIX), its short name (Windows).
+std::string OtherNameOf(const test::TempDir& dir) {
+#ifdef _WIN32
+  char shortName[MAX_PATH];
+  const DWORD length = GetShortPathNameA(dir.Name().c_str(), shortName, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(shortName, length) : dir.Name();
+#else
+  const std::filesystem::path alias = dir.Path().string() + "-alias";
+  std::filesystem::create_directory_symlink(dir.Path(), alias);
+  return alias.string();
+#endif
+}
+
+// Two names of one folder take turns, like one.
+TEST_F(InstallTest, ARunWaitsForAnotherInTheSameFolderUnderAnotherName) {
+  Given({{"ExEffConfig.ini", "[P]\nTextIn=G>a\n"}});
+  const std::string other = OtherNameOf(dir);
+  ASSERT_NE(other, dir.Name());
+  {
+    HeldLock held(other, std::chrono::milliseconds(300));
+    environment.lockTimeout = std::chrono::milliseconds(100);
+    EXPECT_EQ(Install("P"), kExitPartlyFailed);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"ExEffConfig.ini"});
+  }
+#ifndef _WIN32
+  std::filesystem::remove(other);
+#endif
+}
+
 TEST_F(InstallTest, ARunWaitsForAnotherInTheSameDirectory) {
   Given({{"ExEffConfig.ini", "[P]\nTextIn=G>a\n"}});
   {
@@ -337,7 +370,13 @@ TEST_F(InstallTest, AnUnexpectedErrorEndsTheRunWithOneLine) {
 // The program's directory as the system gives it: a folder whose name ends in a blank is not
 // its sibling without the blank, whose lists must stay untouched.
 TEST_F(InstallTest, TheAppDirectoryIsTheExecutablesOwnDirectoryAsItIs) {
-  for (const std::string name : {"Vaskel ", " Vaskel"}) {
+#ifdef _WIN32
+  // Windows' own functions take the blanks off the end of a name: only \\?\ paths make one.
+  const char* const names[] = {" Vaskel"};
+#else
+  const char* const names[] = {"Vaskel ", " Vaskel"};
+#endif
+  for (const std::string name : names) {
     SCOPED_TRACE("[" + name + "]");
     std::filesystem::create_directory(dir.Path() / name);
     std::filesystem::create_directory(dir.Path() / "Vaskel");
