@@ -5,8 +5,8 @@
 // "Global\fxinstall-<volume serial>-<file index>", the identity of the folder itself, so that
 // every name of it (a mapped drive and its target, a short name) takes the same lock; everyone
 // may wait for it and release it, and nothing more, so that an elevated setup and a normal one
-// exclude each other and neither can shut the other out. Neither creates a file. The system releases both when the process ends, however
-// it ends.
+// exclude each other and neither can shut the other out. Neither creates a file. The system
+// releases both when the process ends, however it ends.
 #pragma once
 
 #include <chrono>
