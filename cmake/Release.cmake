@@ -5,6 +5,20 @@
 include(ExternalProject)
 enable_testing()
 
+# Reproducible zips: every entry gets the time of the commit built (or SOURCE_DATE_EPOCH, when
+# set), so that two builds of one commit with one toolchain give the same bytes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(FX_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE FX_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT FX_SOURCE_DATE_EPOCH)
+    set(FX_SOURCE_DATE_EPOCH 315532800)  # no git: 1980-01-01, the zip format's first day
+  endif()
+endif()
+
 foreach(arch IN ITEMS win64 win32)
   if(arch STREQUAL "win64")
     set(toolchain mingw-x86_64)
@@ -26,6 +40,11 @@ foreach(arch IN ITEMS win64 win32)
                   ${CMAKE_COMMAND} --build <BINARY_DIR> --target package
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
+  ExternalProject_Add_Step(release_${arch} reproducible
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/reproducible_zip.py
+            ${CMAKE_BINARY_DIR}/fxinstall-${PROJECT_VERSION}-${arch}.zip ${FX_SOURCE_DATE_EPOCH}
+    DEPENDEES build
+    ALWAYS ON)
 
   find_program(FX_OBJDUMP_${arch} ${objdump} REQUIRED)
   add_test(NAME release_zip_${arch}
@@ -34,3 +53,9 @@ foreach(arch IN ITEMS win64 win32)
                    ${PROJECT_VERSION} ${FX_OBJDUMP_${arch}})
   set_tests_properties(release_zip_${arch} PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
+
+# Builds the 64-bit zip a second time, in another directory, and compares the bytes.
+add_test(NAME release_zip_reproducible
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/release/reproducible.sh ${CMAKE_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fxinstall-${PROJECT_VERSION}-win64.zip
+                 ${FX_SOURCE_DATE_EPOCH})

@@ -43,8 +43,12 @@ function(fx_windows_program target description)
     -Wl,--minor-subsystem-version,${FX_WINDOWS_MIN_MINOR}
     -Wl,--major-os-version,${FX_WINDOWS_MIN_MAJOR}
     -Wl,--minor-os-version,${FX_WINDOWS_MIN_MINOR}
-    # What ships carries no symbols or debug data (over 1 MB, mostly the static run-time's).
-    $<$<CONFIG:Release,MinSizeRel>:-s>)
+    # What ships carries no symbols or debug data (over 1 MB, mostly the static run-time's),
+    # and no time of its build: two builds of one commit give the same bytes.
+    $<$<CONFIG:Release,MinSizeRel>:-s> -Wl,--no-insert-timestamp)
+  # Nor the folders it was built in.
+  target_compile_options(${target} PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=fxinstall
+                                           -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
 
   install(TARGETS ${target} RUNTIME DESTINATION .)
 endfunction()
