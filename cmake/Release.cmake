@@ -54,6 +54,11 @@ foreach(arch IN ITEMS win64 win32)
   set_tests_properties(release_zip_${arch} PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
 
+# Signs the programs of a 64-bit build with a throwaway certificate and verifies them.
+add_test(NAME release_zip_signed
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/release/signed.sh ${CMAKE_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fxinstall-${PROJECT_VERSION}-win64.zip)
+
 # Builds the 64-bit zip a second time, in another directory, and compares the bytes.
 add_test(NAME release_zip_reproducible
          COMMAND ${CMAKE_SOURCE_DIR}/tests/release/reproducible.sh ${CMAKE_SOURCE_DIR}

@@ -50,7 +50,39 @@ function(fx_windows_program target description)
   target_compile_options(${target} PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=fxinstall
                                            -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
 
+  if(FX_SIGN_PKCS12)
+    set(options -pkcs12 ${FX_SIGN_PKCS12} -n "${description}" -h sha256)
+    if(FX_SIGN_PASSWORD_FILE)
+      list(APPEND options -readpass ${FX_SIGN_PASSWORD_FILE})
+    endif()
+    if(FX_SIGN_TIMESTAMP_URL)
+      list(APPEND options -ts ${FX_SIGN_TIMESTAMP_URL})
+    endif()
+    add_custom_command(
+      TARGET ${target} POST_BUILD
+      COMMAND ${FX_OSSLSIGNCODE} sign ${options} -in $<TARGET_FILE:${target}>
+              -out $<TARGET_FILE:${target}>.signed
+      COMMAND ${CMAKE_COMMAND} -E rename $<TARGET_FILE:${target}>.signed
+              $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
+
   install(TARGETS ${target} RUNTIME DESTINATION .)
 endfunction()
 
 set(FX_WINDOWS_PROGRAM_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# Authenticode signatures, for an author who has a certificate: FX_SIGN_PKCS12 names a PKCS#12
+# file holding the certificate and its key, FX_SIGN_PASSWORD_FILE a file holding its password
+# (not the password itself, which a command line would show to every user of the machine),
+# FX_SIGN_TIMESTAMP_URL a time-stamping server, which keeps a signature valid after the
+# certificate expires. Each is taken from the environment when not set otherwise. Without a
+# certificate the programs are built unsigned.
+set(FX_SIGN_PKCS12 "$ENV{FX_SIGN_PKCS12}" CACHE FILEPATH "PKCS#12 file to sign the programs with")
+set(FX_SIGN_PASSWORD_FILE "$ENV{FX_SIGN_PASSWORD_FILE}" CACHE FILEPATH
+    "File holding the password of FX_SIGN_PKCS12")
+set(FX_SIGN_TIMESTAMP_URL "$ENV{FX_SIGN_TIMESTAMP_URL}" CACHE STRING
+    "Time-stamping server for the signatures")
+if(WIN32 AND FX_SIGN_PKCS12)
+  find_program(FX_OSSLSIGNCODE osslsigncode REQUIRED)
+endif()
