@@ -2,12 +2,13 @@
 
 #include "app/host_notification.h"
 #include "platform/file.h"
+#include "platform/process.h"
 
 namespace fx::problem {
 
 std::string CannotRead(const std::string& path, const std::string& reason,
                        const char* consequence) {
-  return "cannot read " + path + ": " + reason + "; " + consequence;
+  return "cannot read " + platform::DisplayPath(path) + ": " + reason + "; " + consequence;
 }
 
 std::vector<std::string> FilesLeftUnread(const HostLists& lists, const std::string& directory) {
@@ -26,21 +27,21 @@ std::vector<std::string> FilesLeftUnread(const HostLists& lists, const std::stri
 }
 
 std::string CannotWrite(const std::string& path, const std::string& reason) {
-  return "cannot write " + path + ": " + reason;
+  return "cannot write " + platform::DisplayPath(path) + ": " + reason;
 }
 
 std::string CannotDelete(const std::string& path, const std::string& reason) {
-  return "cannot delete " + path + ": " + reason;
+  return "cannot delete " + platform::DisplayPath(path) + ": " + reason;
 }
 
 std::string RecordBlocksInstallation(const std::string& path, const std::string& reason) {
-  return "cannot record the installation in " + path + ": " + reason +
+  return "cannot record the installation in " + platform::DisplayPath(path) + ": " + reason +
          "; nothing was installed, since fxremove could not undo it: make the record writable, "
          "or close the program that holds it, and run the setup again";
 }
 
 std::string CannotRecord(const std::string& path, const std::string& reason) {
-  return "cannot record the installation in " + path + ": " + reason +
+  return "cannot record the installation in " + platform::DisplayPath(path) + ": " + reason +
          "; the package was installed, but fxremove cannot undo it";
 }
 
@@ -50,14 +51,14 @@ std::string NoAppDirectory(const std::string& reason) {
 
 std::string OtherInstallationRunning(const std::string& directory,
                                      std::chrono::milliseconds waited) {
-  return "another installation in " + directory + " did not finish within " +
+  return "another installation in " + platform::DisplayPath(directory) + " did not finish within " +
          std::to_string((waited.count() + 999) / 1000) +
          " s; nothing was installed: run the setup again once it has finished";
 }
 
 std::string CannotLock(const std::string& directory, const std::string& reason) {
-  return "cannot lock " + directory + " against other installations: " + reason +
-         "; nothing was installed";
+  return "cannot lock " + platform::DisplayPath(directory) +
+         " against other installations: " + reason + "; nothing was installed";
 }
 
 std::string HostNotTold(const platform::SendOutcome& outcome) {
@@ -72,8 +73,8 @@ std::string HostNotTold(const platform::SendOutcome& outcome) {
     case platform::Delivery::kWindowClosed:
       return editor + " closed before it was told which lists changed" + advice;
     case platform::Delivery::kRefused:
-      return editor + " could not be told which lists changed (Windows error " +
-             std::to_string(outcome.systemError) + ")" + advice;
+      return editor + " could not be told which lists changed (" +
+             platform::SystemErrorText(outcome.systemError) + ")" + advice;
   }
   return "";
 }
@@ -83,19 +84,20 @@ std::string Unexpected(const char* what) {
 }
 
 std::string NoRecord(const std::string& package, const std::string& recordPath) {
-  return "no record of the package " + package + " in " + recordPath +
+  return "no record of the package " + package + " in " + platform::DisplayPath(recordPath) +
          "; nothing was changed: for a package installed before records were kept, run "
          "fxremove --from-config " +
          package;
 }
 
 std::string NoSection(const std::string& package, const std::string& configPath) {
-  return "no section [" + package + "] in " + configPath + "; nothing was changed";
+  return "no section [" + package + "] in " + platform::DisplayPath(configPath) +
+         "; nothing was changed";
 }
 
 std::string ChangedByHand(const std::string& path, const std::string& group,
                           const std::string& expected, const std::string& now) {
-  return path + ": the line \"" + expected + "\" of section \"" + group +
+  return platform::DisplayPath(path) + ": the line \"" + expected + "\" of section \"" + group +
          "\" was changed since it was installed" +
          (now.empty() ? std::string(" (it is gone)") : " (it reads \"" + now + "\")") +
          "; it is left as it is";

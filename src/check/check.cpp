@@ -20,6 +20,7 @@
 #include "package/package_section.h"
 #include "platform/directory_lock.h"
 #include "platform/file.h"
+#include "platform/process.h"
 #include "platform/text_file.h"
 #include "record/install_record.h"
 #include "record/removal.h"
@@ -235,13 +236,14 @@ class Checker : PlanOutput {
     if (section.status != platform::OpenStatus::kRead) {
       Say(Level::kError,
           (section.status == platform::OpenStatus::kMissing ? "no " : "cannot read ") +
-              configPath_ +
+              platform::DisplayPath(configPath_) +
               (section.status == platform::OpenStatus::kMissing ? "" : ": " + section.reason));
       return ExitCode();
     }
     ReportEncoding(section.found);
     if (!section.found) {
-      Say(Level::kError, "no section " + SectionHeaderOf(package_) + " in " + configName_);
+      Say(Level::kError,
+          "no section " + SectionHeaderOf(package_) + " in " + platform::DisplayPath(configName_));
       PointOutNearHeaders(false);
       return ExitCode();
     }
@@ -504,14 +506,15 @@ class RemovalChecker : PlanOutput {
     InstallRecord record;
     const LoadResult loaded = LoadInstallRecord(record, path);
     if (loaded.status == platform::OpenStatus::kFailed) {
-      Say(Level::kError, "cannot read " + path + ": " + loaded.reason);
+      Say(Level::kError, "cannot read " + platform::DisplayPath(path) + ": " + loaded.reason);
       return ExitCode();
     }
     const auto installations =
         std::count_if(record.installations.begin(), record.installations.end(),
                       [&](const Installation& i) { return i.package == package_; });
     if (installations == 0) {
-      Say(Level::kError, "no record of the package " + package_ + " in " + path +
+      Say(Level::kError, "no record of the package " + package_ + " in " +
+                             platform::DisplayPath(path) +
                              ": fxremove would change nothing (for a package installed before "
                              "records were kept: fxremove --from-config " +
                              package_ + ")");
@@ -653,7 +656,7 @@ int RunCheck(int argc, const char* const* argv,
   }
   std::string directory;
   if (arguments.hostDirectory) {
-    directory = *arguments.hostDirectory;
+    directory = platform::PathArgument(*arguments.hostDirectory);
   } else {
     std::string reason;
     if (!FindAppDirectory(executablePath, directory, reason)) {
@@ -667,7 +670,7 @@ int RunCheck(int argc, const char* const* argv,
   std::string reason;
   // A directory that cannot be locked (one that does not exist, say) has nothing to disturb.
   if (lock.Acquire(directory, kInstallLockTimeout, reason) == platform::LockStatus::kTimedOut) {
-    out << "error: cannot check " << directory
+    out << "error: cannot check " << platform::DisplayPath(directory)
         << " now: another installation there did not finish within a minute\n";
     return kCheckFailed;
   }
@@ -677,7 +680,11 @@ int RunCheck(int argc, const char* const* argv,
     case Mode::kInstalled:
       return ListInstallations(directory, out);
     default:
-      return CheckPackage(directory, arguments.packageName, arguments.configFile, out);
+      return CheckPackage(directory, arguments.packageName,
+                          arguments.configFile.empty()
+                              ? std::string()
+                              : platform::PathArgument(arguments.configFile),
+                          out);
   }
 }
 
@@ -686,15 +693,15 @@ int ListInstallations(const std::string& appDirectory, std::ostream& out) {
   InstallRecord record;
   const LoadResult loaded = LoadInstallRecord(record, path);
   if (loaded.status == platform::OpenStatus::kFailed) {
-    out << "error: cannot read " << path << ": " << loaded.reason << '\n';
+    out << "error: cannot read " << platform::DisplayPath(path) << ": " << loaded.reason << '\n';
     return kCheckFailed;
   }
   if (record.installations.empty()) {
-    out << "no installation is recorded in " << path << '\n';
+    out << "no installation is recorded in " << platform::DisplayPath(path) << '\n';
     return kCheckAllApplied;
   }
-  out << record.installations.size() << " installation(s) recorded in " << path
-      << ", in the order they ran:\n";
+  out << record.installations.size() << " installation(s) recorded in "
+      << platform::DisplayPath(path) << ", in the order they ran:\n";
   for (const Installation& installation : record.installations) {
     // For each file: lines added or changed, lines found, sections created; file created.
     struct Counts {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/directory_lock.h"
+#include "platform/process.h"
+#include "platform/wide_path_win32.h"
 
 namespace fx::platform {
 namespace {
@@ -13,24 +15,13 @@ namespace {
 // The mutex's name for directory when the folder cannot be opened: a hash of its full path
 // in upper case (such a folder holds nothing to disturb, but a run still takes turns).
 std::string MutexNameOfPath(const std::string& directory) {
-  std::vector<char> full(MAX_PATH);
-  DWORD length =
-      GetFullPathNameA(directory.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {
-    full.resize(length);
-    length = GetFullPathNameA(directory.c_str(), length, full.data(), nullptr);
-  }
-  const std::string path =
-      length > 0 && length < full.size() ? std::string(full.data(), length) : directory;
-  // Upper case as the system's code page has it, through UTF-16; the text is only hashed.
-  int wide = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::vector<wchar_t> upper(static_cast<size_t>(wide) + 1);
-  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), upper.data(), wide);
-  CharUpperBuffW(upper.data(), static_cast<DWORD>(wide));
+  std::wstring upper = FullPathW(Utf16(directory));
+  CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
   // No trailing separator, so that "C:\\Editor\\" and "C:\\Editor" name one directory.
+  std::size_t wide = upper.size();
   while (wide > 3 && (upper[wide - 1] == L'\\' || upper[wide - 1] == L'/')) --wide;
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (int i = 0; i < wide; ++i) {
+  for (std::size_t i = 0; i < wide; ++i) {
     hash = (hash ^ static_cast<std::uint16_t>(upper[i])) * 1099511628211ull;
   }
   char name[64];
@@ -79,8 +70,7 @@ LockStatus DirectoryLock::Acquire(const std::string& directory, std::chrono::mil
   if (descriptor != nullptr) LocalFree(descriptor);
   if (mutex == nullptr) mutex = OpenMutexA(kMutexRights, FALSE, name.c_str());
   if (mutex == nullptr) {
-    reason = "cannot create the mutex " + name + " (Windows error " +
-             std::to_string(GetLastError()) + ")";
+    reason = "cannot create the mutex " + name + ": " + SystemErrorText(GetLastError());
     return LockStatus::kFailed;
   }
   handle_ = reinterpret_cast<std::intptr_t>(mutex);
@@ -93,8 +83,7 @@ LockStatus DirectoryLock::Acquire(const std::string& directory, std::chrono::mil
       handle_ = -1;
       return LockStatus::kTimedOut;
     default:
-      reason = "cannot wait for the mutex " + name + " (Windows error " +
-               std::to_string(GetLastError()) + ")";
+      reason = "cannot wait for the mutex " + name + ": " + SystemErrorText(GetLastError());
       CloseHandle(mutex);
       handle_ = -1;
       return LockStatus::kFailed;

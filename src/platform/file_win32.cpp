@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "platform/file.h"
+#include "platform/process.h"
 #include "platform/stray_files.h"
+#include "platform/wide_path_win32.h"
 
 namespace fx::platform {
 namespace {
@@ -34,7 +36,7 @@ std::string ErrorText(DWORD error) {
     case ERROR_HANDLE_DISK_FULL:
       return "the disk is full";
     default:
-      return "Windows error " + std::to_string(error);
+      return SystemErrorText(error);
   }
 }
 
@@ -45,17 +47,7 @@ std::string DirectoryOf(const std::string& path) {
 
 // The full path of path, which may be relative; path itself when the system cannot say.
 std::string FullPathOf(const std::string& path) {
-  std::string full(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length =
-        GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0) return path;
-    if (length < full.size()) {
-      full.resize(length);
-      return full;
-    }
-    full.resize(length);
-  }
+  return Utf8(FullPathW(Utf16(path)));
 }
 
 bool WriteAll(HANDLE handle, const char* data, std::size_t size, std::string& reason) {
@@ -102,7 +94,7 @@ bool IsTransient(DWORD error, const std::string& path) {
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
       return true;
     case ERROR_ACCESS_DENIED: {
-      const DWORD attributes = GetFileAttributesA(path.c_str());
+      const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
       return attributes == INVALID_FILE_ATTRIBUTES ||
              (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
     }
@@ -131,7 +123,8 @@ HANDLE OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWORD
   WithRetries(
       path,
       [&] {
-        handle = CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        handle = CreateFileW(WidePath(path).c_str(), access, share, nullptr, disposition, flags,
+                             nullptr);
         return handle != INVALID_HANDLE_VALUE;
       },
       error);
@@ -143,7 +136,7 @@ bool DeleteWithRetries(const std::string& path, DWORD& error) {
   return WithRetries(
       path,
       [&] {
-        if (DeleteFileA(path.c_str())) return true;
+        if (DeleteFileW(WidePath(path).c_str())) return true;
         const DWORD why = GetLastError();
         SetLastError(why);
         return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
@@ -196,7 +189,7 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
   Abandon();
   // ReplaceFileA wants full paths (Wine fails on relative ones with ERROR_DIRECTORY).
   target_ = FullPathOf(path);
-  const DWORD attributes = GetFileAttributesA(target_.c_str());
+  const DWORD attributes = GetFileAttributesW(WidePath(target_).c_str());
   targetExists_ = attributes != INVALID_FILE_ATTRIBUTES;
   if (targetExists_) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(reason, "not a regular file");
@@ -234,8 +227,8 @@ bool FileReplacement::CreateTemporaryFile(std::string& reason, bool& impossible)
   for (int attempt = 0;; ++attempt) {
     temp_ = prefix + std::to_string(attempt) + ".tmp";
     // Not shared: while we hold it, no clean-up can take it for a leftover.
-    const HANDLE handle = CreateFileA(temp_.c_str(), GENERIC_WRITE | WRITE_OWNER, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(WidePath(temp_).c_str(), GENERIC_WRITE | WRITE_OWNER, 0,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       tempFile_.Adopt(HandleValue(handle));
       backup_ = prefix + std::to_string(attempt) + ".old";
@@ -267,12 +260,14 @@ bool FileReplacement::Commit(std::string& reason) {
   DWORD error = 0;
   if (!targetExists_) {
     const auto move = [&] {
-      return MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+      return MoveFileExW(WidePath(temp_).c_str(), WidePath(target_).c_str(),
+                         MOVEFILE_WRITE_THROUGH) != 0;
     };
     if (!WithRetries(target_, move, error)) return Fail(reason, ErrorText(error));
   } else {
     const auto replace = [&] {
-      if (ReplaceFileA(target_.c_str(), temp_.c_str(), backup_.c_str(), 0, nullptr, nullptr)) {
+      if (ReplaceFileW(WidePath(target_).c_str(), WidePath(temp_).c_str(),
+                       WidePath(backup_).c_str(), 0, nullptr, nullptr)) {
         return true;
       }
       const DWORD why = GetLastError();
@@ -286,7 +281,8 @@ bool FileReplacement::Commit(std::string& reason) {
         WithRetries(
             backup_,
             [&] {
-              return MoveFileExA(backup_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+              return MoveFileExW(WidePath(backup_).c_str(), WidePath(target_).c_str(),
+                                 MOVEFILE_WRITE_THROUGH) != 0;
             },
             ignored);
       }
@@ -297,7 +293,7 @@ bool FileReplacement::Commit(std::string& reason) {
   }
   temp_.clear();
   // Windows carries the old file's attributes over; Wine does not.
-  if (targetExists_) SetFileAttributesA(target_.c_str(), targetMode_);
+  if (targetExists_) SetFileAttributesW(WidePath(target_).c_str(), targetMode_);
   targetLock_.Close();  // the old file, now the backup
   DWORD ignored = 0;
   if (targetExists_) DeleteWithRetries(backup_, ignored);  // else the next run's clean-up
@@ -352,25 +348,25 @@ std::string DirectoryOf(const std::string& path) {
 
 std::vector<std::string> NamesIn(const std::string& directory) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((directory + "\\*.~fx*").c_str(), &found);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(WidePath(directory + "\\*.~fx*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    names.emplace_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
+    names.push_back(Utf8(found.cFileName));
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
 }
 
 bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool MakerIsGone(const std::string& stray) {
   // Its maker holds a temporary file open without sharing, and the old file moved aside
   // sharing no writing: an open for writing without sharing fails while either lives.
-  const HANDLE handle = CreateFileA(stray.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileW(WidePath(stray).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool regular = GetFileType(handle) == FILE_TYPE_DISK;
   CloseHandle(handle);
@@ -378,7 +374,7 @@ bool MakerIsGone(const std::string& stray) {
 }
 
 bool MoveInPlace(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void Remove(const std::string& path) {

@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/wide_path_win32.h"
 
 namespace fx::platform {
-namespace {
-
-bool IsAnsiLeadByte(unsigned char byte) {
-  return IsDBCSLeadByte(byte) != 0;
-}
-
-}  // namespace
-
 bool StartUp() {
   // Standard output passes bytes unchanged (no LF to CR LF), first of all, since the one
   // message it ever carries is the one for a failed start-up.
@@ -24,17 +17,19 @@ bool StartUp() {
 }
 
 bool ExecutablePath(std::string& path, std::string& reason) {
-  std::vector<char> buffer(MAX_PATH);
+  // The wide path, as UTF-8 (wide_path_win32.h): a folder named in characters outside the
+  // ANSI code page would come back as "?" from GetModuleFileNameA.
+  std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD size = static_cast<DWORD>(buffer.size());
-    const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), size);
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
     if (length == 0) {
-      reason = "GetModuleFileNameA failed with Windows error " + std::to_string(GetLastError());
+      reason = "GetModuleFileNameW failed: " + SystemErrorText(GetLastError());
       return false;
     }
     // A path that filled the buffer may have been cut short: ask again with more room.
     if (length < size) {
-      path.assign(buffer.data(), length);
+      path = Utf8(std::wstring_view(buffer.data(), length));
       return true;
     }
     if (buffer.size() >= 65536) {
@@ -46,7 +41,48 @@ bool ExecutablePath(std::string& path, std::string& reason) {
 }
 
 std::size_t FindLastPathSeparator(std::string_view path) {
-  return FindLastSeparator(path, '\\', IsAnsiLeadByte);
+  // Paths are UTF-8 here, in which a backslash byte is always a backslash.
+  return path.find_last_of("\\/");
+}
+
+std::string PathArgument(const std::string& argument) {
+  if (argument.empty()) return argument;
+  const int size = MultiByteToWideChar(CP_ACP, 0, argument.data(),
+                                       static_cast<int>(argument.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, argument.data(), static_cast<int>(argument.size()), wide.data(),
+                      size);
+  return Utf8(wide);
+}
+
+std::string DisplayPath(std::string_view path) {
+  // A console shows its own code page; a pipe or file (a setup that keeps the output) gets
+  // the ANSI code page, in which the lists' lines are written too.
+  DWORD mode = 0;
+  const UINT codePage =
+      GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
+  const std::wstring wide = Utf16(path);
+  if (wide.empty()) return std::string(path);
+  const int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string shown(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), shown.data(), size,
+                      nullptr, nullptr);
+  return shown;
+}
+
+std::string SystemErrorText(unsigned long error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string said = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+  if (text != nullptr) LocalFree(text);
+  while (!said.empty() &&
+         (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.')) {
+    said.pop_back();
+  }
+  return "Windows error " + std::to_string(error) + (said.empty() ? "" : " (" + said + ")");
 }
 
 }  // namespace fx::platform

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/directory_lock.h"
+#include "platform/process.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 
@@ -326,7 +327,9 @@ TEST_F(InstallTest, ARunningHostEditorThatWasNotToldIsReported) {
        editor + "closed before it was told which lists changed" + advice},
       {{Delivery::kRefused, 5},
        kExitPartlyFailed,
-       editor + "could not be told which lists changed (Windows error 5)" + advice},
+       // The system's number with its own words (Windows: "Windows error 5 (Access denied)").
+       editor + "could not be told which lists changed (" + platform::SystemErrorText(5) + ")" +
+           advice},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);

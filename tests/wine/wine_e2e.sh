@@ -269,6 +269,37 @@ if [ -f "$remover" ]; then
     "$status $(tr -d '\r' <"$work/stderr" | head -n 1)"
 fi
 
+# --- Any folder: one named in Greek and Chinese letters, which the ANSI code page lacks, and
+# one whose path is longer than 260 characters. Installing, checking and removing work there,
+# byte for byte; what the lists hold stays in the ANSI code page.
+if [ -f "$remover" ]; then
+  long="$(printf 'd%.0s' $(seq 100))/$(printf 'e%.0s' $(seq 100))/$(printf 'f%.0s' $(seq 60))"
+  for folder in "Εφέ 效果" "$long"; do
+    case="folder ${folder:0:12}"
+    app="$work/any folder/$folder"
+    mkdir -p "$app"
+    cp "$installer" "$remover" "$(dirname "$installer")/fxcheck.exe" "$app/"
+    printf '[P]\r\nTextIn=G>a;Old>o:=2\r\nDir=MovieTitle\r\n' >"$app/ExEffConfig.ini"
+    printf '+Old\r\no:=1\r\n\r\n' >"$app/TextInEffectList.txt"
+    program=fxinstall.exe install P
+    expect "install: exit code and stderr" "0 " "$status $stderr"
+    expect "installed" "$(printf '+Old\r\no:=2\r\n\r\n+G\r\na\r\n\r\n' | od -An -c | tr -s ' \n' ' ')" \
+      "$(bytes TextInEffectList.txt)"
+    expect "title" "$(printf 'P\r\n' | od -An -c | tr -s ' \n' ' ')" "$(bytes MovieTitle.txt)"
+    program=fxcheck.exe install --installed
+    expect "check: exit code" 0 "$status"
+    expect "check: the installation" "  P: TextInEffectList.txt: 2 line(s) added or changed, 1 new section(s); registered its title (created MovieTitle.txt)" \
+      "$(tr -d '\r' <"$work/stdout" | tail -n 1)"
+    program=fxremove.exe install P
+    expect "remove: exit code and stderr" "0 " "$status $stderr"
+    expect "removed" "$(printf '+Old\r\no:=1\r\n\r\n' | od -An -c | tr -s ' \n' ' ')" \
+      "$(bytes TextInEffectList.txt)"
+    expect "only what was there" "ExEffConfig.ini TextInEffectList.txt fxcheck.exe fxinstall.exe fxremove.exe " \
+      "$(listing)"
+  done
+  program=
+fi
+
 # --- fxcheck.exe, found next to the installer: tells the plan and changes nothing.
 checker="$(dirname "$installer")/fxcheck.exe"
 if [ -f "$checker" ]; then

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The example Inno Setup setup (examples/inno/WinterGlow.iss, which runs fxinstall.exe and
+# fxremove.exe through inno/fxinstall.iss), compiled with Inno Setup's own compiler and run
+# under Wine the way an author's user runs it: silently, into an editor's directory (a copy of
+# examples/host holding fxinstall.exe). The lists must come out byte for byte as expected.
+#
+#   inno_e2e.sh FXINSTALL_EXE        (fxremove.exe is taken from beside it)
+#
+# ISCC.exe comes from the npm package innosetup, which scripts/install-deps.sh installs
+# ($FX_ISCC names another). The compiler and the setups it makes are 32-bit Windows programs:
+# where 32-bit Wine does not run, the test is skipped (exit code 77) and says so.
+set -uo pipefail
+
+installer=$1
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+iscc=${FX_ISCC:-/opt/innosetup-6.4.1/node_modules/innosetup/bin/ISCC.exe}
+if [ ! -f "$iscc" ]; then
+  echo "inno_e2e.sh: no Inno Setup compiler at $iscc (scripts/install-deps.sh installs it)" >&2
+  exit 77
+fi
+if ! "$here/wine-run.sh" win32 --version >/dev/null; then
+  echo "inno_e2e.sh: skipped: Inno Setup's compiler and its setups are 32-bit Windows programs, which Wine cannot run on this machine" >&2
+  exit 77
+fi
+
+export LC_ALL=C
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+source "$here/expect.sh"
+source "$here/winterglow.sh"
+
+# The Windows path of a Linux path, through Wine's drive Z:.
+winpath() { local path=${1//\//\\}; echo "Z:$path"; }
+
+# The uninstaller hands its work to a copy of itself in TEMP and returns when that copy ends it;
+# the copy then deletes it. Waiting for every process of the Wine prefix lets it finish.
+wait_for_wine() {
+  WINEPREFIX=${FX_WINEPREFIX:-$root/build/wineprefix} /usr/lib/wine/wineserver -w
+}
+
+run_setup() {  # run_setup: the setup, silent, into $app; its log in $work/setup.log
+  "$here/wine-run.sh" win32 "$work/WinterGlow-setup.exe" /VERYSILENT /SUPPRESSMSGBOXES \
+    /NORESTART "/LOG=$(winpath "$work/setup.log")" "/DIR=$(winpath "$app")" >/dev/null 2>&1
+  status=$?
+}
+
+run_uninstaller() {  # run_uninstaller: the uninstaller that the setup left in $app
+  "$here/wine-run.sh" win32 "$app/unins000.exe" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART \
+    >/dev/null 2>&1
+  status=$?
+  wait_for_wine
+}
+
+# --- Compiling: Inno Setup's compiler takes the example as it is; an error fails the test.
+if ! "$here/wine-run.sh" win32 "$iscc" /Q "/O$(winpath "$work")" \
+     "$(winpath "$root/examples/inno/WinterGlow.iss")" >"$work/iscc.log" 2>&1; then
+  cat "$work/iscc.log"
+  echo "ISCC.exe cannot compile examples/inno/WinterGlow.iss"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+# --- A first installation: the effect file is copied, the section written, the lists merged.
+new_host install
+run_setup
+expect "setup exit code" 0 "$status"
+expect_installed
+expect "section" "$winterGlowSection" "$(section WinterGlow)"
+expect "effect file copied" same \
+  "$(cmp -s "$root/examples/nsis/WinterGlow.eff" "$app/WinterGlow.eff" && echo same)"
+
+# --- The same setup again changes no list.
+before=$(cd "$app" && md5sum -- *.txt)
+run_setup
+expect "second run: exit code" 0 "$status"
+expect "second run: every list as it was" "$before" "$(cd "$app" && md5sum -- *.txt)"
+
+# --- The uninstaller runs fxremove.exe first, then deletes the section and the effect file:
+# every list is back to its bytes before the package.
+run_uninstaller
+expect_uninstalled
+
+# --- An older section in other letter case, which the INI functions would update in place
+# and fxinstall would not find: the setup writes the section afresh, and it installs.
+new_host older
+printf '[winterglow]\r\ntextin=Old>Gone\r\n' >>"$app/ExEffConfig.ini"
+run_setup
+expect "exit code" 0 "$status"
+expect "only the new section" "$winterGlowSection" "$(section WinterGlow)"
+expect_installed
+
+# --- A list that cannot be written: fxinstall exits 2; the setup ends with its custom exit
+# code (100 + 2, outside Inno Setup's own 1 to 8), keeps the section for the next run, and its
+# log holds the line fxinstall printed. Run again once the list may be written, it finishes.
+new_host readonly
+chmod a-w "$app/SceneList.txt"
+run_setup
+expect "exit code" 102 "$status"
+expect "section kept for the next run" "$winterGlowSection" "$(section WinterGlow)"
+expect_bytes SceneList.txt '+Nature\r\nSunrise\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n'
+expect "fxinstall's line in the setup's log" 1 \
+  "$(tr -d '\r' <"$work/setup.log" | grep -c 'cannot write .*SceneList\.txt: the file is read-only')"
+chmod u+w "$app/SceneList.txt"
+run_setup
+expect "retry: exit code" 0 "$status"
+expect_installed
+
+# --- Uninstalling while a list cannot be written: fxremove exits 2, and the uninstaller stops
+# before it removes anything, keeping the section, the effect file and itself. Run again once
+# the list may be written, it gives back every byte of the lists.
+chmod a-w "$app/SceneList.txt"
+run_uninstaller
+expect "uninstall: exit code is not 0" failed "$([ "$status" -ne 0 ] && echo failed)"
+expect "uninstall: section kept" "$winterGlowSection" "$(section WinterGlow)"
+expect "uninstall: effect file and uninstaller kept" "WinterGlow.eff unins000.exe " \
+  "$(cd "$app" && ls WinterGlow.eff unins000.exe 2>/dev/null | tr '\n' ' ')"
+chmod u+w "$app/SceneList.txt"
+run_uninstaller
+expect_uninstalled
+expect "uninstall: the uninstaller deleted" "" "$(ls "$app"/unins000.* 2>/dev/null)"
+
+# --- A directory that is not the editor's (no fxinstall.exe): the setup stops before it
+# installs anything, with Inno Setup's exit code for "cannot proceed" (7).
+case=elsewhere
+app="$work/$case/Other dir"
+mkdir -p "$app"
+run_setup
+expect "exit code" 7 "$status"
+expect "nothing written" "" "$(ls -A "$app")"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,71 @@
+# The example host directory (examples/host) and the example package WinterGlow, for the tests
+# of the example setups (nsis_e2e.sh, inno_e2e.sh), sourced after expect.sh. The test sets
+# $root (the source tree), $work (a scratch directory) and $installer (fxinstall.exe, with
+# fxremove.exe beside it); the functions set and use $case and $app, the case's host directory.
+
+# expect_bytes FILE FORMAT: FILE in the host directory holds exactly the bytes printf FORMAT
+# gives.
+expect_bytes() {
+  printf "$2" >"$work/expected"
+  expect "$1" "$(od -An -c "$work/expected")" "$(od -An -c "$app/$1" 2>&1)"
+}
+
+# A fresh editor directory, with a space in its path like "Program Files".
+new_host() {
+  case=$1
+  app="$work/$case/Vaskel dir"
+  mkdir -p "$app"
+  cp "$root"/examples/host/* "$app/"
+  cp "$installer" "$app/fxinstall.exe"
+  cp "$(dirname "$installer")/fxremove.exe" "$app/fxremove.exe"
+}
+
+# The lines of every section of ExEffConfig.ini whose name is NAME in any letter case.
+section() {
+  tr -d '\r' <"$app/ExEffConfig.ini" | awk -v name="[$(tr '[:upper:]' '[:lower:]' <<<"$1")]" '
+    /^\[/ { inside = (tolower($0) == name) }
+    inside'
+}
+
+winterGlowSection='[WinterGlow]
+TextIn=Frost>FrostIn:=0,10,1;Frost>FrostSparkle
+TextOut=Frost>FrostOut:=1,10,1
+Style=Frost>IcyLetters:=2,1
+Scene=Nature>Snowfall
+Dir=MovieTitle'
+
+# The editor's lists once WinterGlow is installed into examples/host.
+expect_installed() {
+  expect_bytes TextInEffectList.txt '+Fade\r\nFadeIn:=0,10,0\r\nFadeLeaves:=0,10,0\r\n\r\n+\xbb\xac\xb6\xaf\r\n\xd7\xf3\xbb\xac:=1,5\r\n\r\n+Frost\r\nFrostIn:=0,10,1\r\nFrostSparkle\r\n\r\n'
+  expect_bytes TextOutEffectList.txt '+Fade\r\nFadeOut:=1,10,0\r\n\r\n+Frost\r\nFrostOut:=1,10,1\r\n\r\n'
+  expect_bytes StyleList.txt '+Frost\r\nIcyLetters:=2,1\r\n\r\n'
+  expect_bytes SceneList.txt '+Nature\r\nSunrise\r\nSnowfall\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n'
+  expect_bytes MovieTitle.txt 'WinterTitles\r\n\xb4\xba\xbd\xda\xc6\xac\xcd\xb7\r\nWinterGlow\r\n'
+  expect_bytes ToneList.txt '+Film\r\nSepia:=30,10\r\n\r\n'
+}
+
+checksums() { (cd "$app" && md5sum -- *); }
+
+# The lists that examples/host holds are back to their bytes.
+expect_lists_as_before() {
+  for list in TextInEffectList.txt TextOutEffectList.txt SceneList.txt MovieTitle.txt ToneList.txt; do
+    expect "uninstall: $list as before the package" same \
+      "$(cmp -s "$root/examples/host/$list" "$app/$list" && echo same)"
+  done
+}
+
+# After the uninstaller: the section and the effect file are gone, and every list is back to
+# its bytes before the package (ExEffConfig.ini is not: the INI functions rewrite it as a
+# whole, and Wine's drop its blank lines).
+expect_uninstalled() {
+  expect "uninstall: exit code" 0 "$status"
+  expect "uninstall: section deleted" "" "$(section WinterGlow)"
+  expect "uninstall: other sections kept" "[AutumnTitles] [ClassicTones] " \
+    "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep '^\[' | tr '\n' ' ')"
+  expect "uninstall: effect file deleted" "" "$(ls "$app"/WinterGlow.eff 2>/dev/null)"
+  expect_lists_as_before
+  # StyleList.txt and the record did not exist before the package: they are gone again.
+  expect "uninstall: files the installation created deleted" "" \
+    "$(cd "$app" && ls StyleList.txt fxinstall-record.txt 2>/dev/null)"
+}
+
