@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/stray_files.h"
 #include "platform/text_file.h"
@@ -53,6 +54,46 @@ TEST(FileReplacement, HoldsTheOldFileUntilTheNewTextIsInPlace) {
 }
 
 // Replacing one name of a file with two would split it from the other: it is written in place.
+#ifdef _WIN32
+// A virus scanner holds a file for a moment, sharing everything but its deletion: replacing it
+// waits for the scanner, and gives up, the old file whole and nothing left beside it, only
+// when it is held longer than the few seconds of tries.
+TEST(FileReplacement, WaitsForAFileThatAScannerHoldsForAMoment) {
+  TempDir dir;
+  dir.Write("list.txt", "old");
+  const std::string path = dir.PathOf("list.txt");
+  const auto scan = [&] {
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  {
+    const HANDLE held = scan();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread scanner([held] {
+      Sleep(300);
+      CloseHandle(held);
+    });
+    FileReplacement replacement;
+    std::string reason;
+    EXPECT_TRUE(replacement.Begin(path, reason) && Replace(replacement, "new")) << reason;
+    scanner.join();
+  }
+  EXPECT_EQ(dir.Read("list.txt"), "new");
+
+  const HANDLE held = scan();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileReplacement replacement;
+  std::string reason;
+  ASSERT_TRUE(replacement.Begin(path, reason)) << reason;
+  ASSERT_TRUE(replacement.Write("newer", 5, reason));
+  EXPECT_FALSE(replacement.Commit(reason));
+  EXPECT_EQ(reason, "locked by another process");
+  CloseHandle(held);
+  EXPECT_EQ(dir.Read("list.txt"), "new");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"list.txt"});
+}
+#endif
+
 TEST(FileReplacement, WritesAFileWithASecondHardLinkInPlace) {
   TempDir dir;
   dir.Write("list.txt", "old text that is longer than the new one");
