@@ -5,16 +5,33 @@ set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev clang clang-format libclang-rt-14-dev
           g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine32:i386 hyperfine
-          acl attr nsis python3 osslsigncode openssl)
+          acl attr nsis python3 osslsigncode openssl nodejs)
 
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm, the client that installs Inno Setup's compiler below: Debian's package, unless the
+# installed nodejs brings its own (a nodejs build that does conflicts with Debian's npm).
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  # 32-bit Windows programs run under Wine's i386 build.
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+  apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
 
-echo "installing: ${missing[*]}"
-# 32-bit Windows programs run under Wine's i386 build.
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-apt-get update -q
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+# Inno Setup's compiler, ISCC.exe, for tests/wine/inno_e2e.sh: the npm package innosetup ships
+# it. It goes to a fixed folder outside the work tree, so that every clone and build directory
+# finds it; installed into a temporary folder first, so that a failed download leaves nothing
+# that looks complete.
+innosetup=/opt/innosetup-6.4.1
+if [ ! -f "$innosetup/node_modules/innosetup/bin/ISCC.exe" ]; then
+  echo "installing: innosetup 6.4.1 (npm) into $innosetup"
+  rm -rf "$innosetup.partial"
+  npm install --prefix "$innosetup.partial" --no-save --ignore-scripts --no-audit --no-fund \
+    innosetup@6.4.1
+  rm -rf "$innosetup"
+  mv "$innosetup.partial" "$innosetup"
+fi

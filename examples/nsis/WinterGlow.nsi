@@ -6,12 +6,17 @@
 ;   WinterGlow-setup.exe /S /D=C:\Program Files\Vaskel     installs without asking (the editor's
 ;                                    directory last, unquoted); the exit code is 0 when all is done
 
-; A Unicode setup. It writes the section through the system's ANSI code page, so every text
-; below is plain ASCII (see "Code page" in the guide). x86-unicode serves every Windows; this
-; example is built for amd64 because that is what our tests can run under 64-bit Wine.
-Target amd64-unicode
+; A Unicode setup for every Windows: x86-unicode, the target of the official NSIS download. It
+; writes the section through the system's ANSI code page, so every text below is plain ASCII
+; (see "Code page" in the guide). For a 64-bit setup, write "Target amd64-unicode" instead,
+; where makensis has the amd64 stubs (the test suite builds this script both ways).
+Unicode true
 
 !include LogicLib.nsh
+; fxinstall.nsh runs fxinstall.exe and fxremove.exe and handles their exit codes. It is in the
+; release zip (nsis\fxinstall.nsh): put it beside your script. Here it comes from the source tree.
+!addincludedir "..\..\nsis"
+!include "fxinstall.nsh"
 
 !define PACKAGE "WinterGlow"
 !define CONFIG "$INSTDIR\ExEffConfig.ini"
@@ -75,46 +80,16 @@ Section "${PACKAGE}"
   ; worked, so the flag is looked at before.)
   FlushINI "${CONFIG}"
 
-  ; nsExec runs the console program without a window and shows what it reports (one line per
-  ; problem) in the details list; ExecWait would flash a console window and lose those lines.
-  ; No /TIMEOUT: fxinstall prints nothing while it works and may wait up to 60 s for another
-  ; installation in the same directory.
-  DetailPrint "Adding the effects to the editor's lists..."
-retry:
-  nsExec::ExecToLog '"$INSTDIR\fxinstall.exe" "${PACKAGE}"'
-  Pop $0
-  ${If} $0 == 0
-    DetailPrint "The effects are in the editor's lists."
-  ${ElseIf} $0 == 2
-    ; Some list could not be read or written (the lines above name it), or another
-    ; installation held the directory. Running fxinstall again is safe: a list is never left
-    ; half written, and what is in place already is not added twice.
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Some effects could not be added to the editor's lists (see the details).$\n$\nClose the editor, make sure the list files in $INSTDIR may be written, and click Retry." /SD IDCANCEL IDRETRY retry
-    SetErrorLevel 2
-    Abort "The effects were not all added. Run this setup again to finish."
-  ${Else}
-    ; 1: fxinstall.exe could not start; "error": it could not be run at all.
-    MessageBox MB_OK|MB_ICONSTOP "fxinstall.exe did not run ($0)." /SD IDOK
-    SetErrorLevel 2
-    Abort "The effects were not added."
-  ${EndIf}
+  ; Runs "$INSTDIR\fxinstall.exe" "WinterGlow" and handles its exit code (fxinstall.nsh).
+  !insertmacro FXINSTALL_RUN "${PACKAGE}"
 SectionEnd
 
 Section "Uninstall"
-  ; fxremove.exe takes out what fxinstall put into the lists for this package; it reads what
-  ; it needs before the section goes, so it runs first. An editor without it keeps the lines.
-  ${If} ${FileExists} "$INSTDIR\fxremove.exe"
-    nsExec::ExecToLog '"$INSTDIR\fxremove.exe" "${PACKAGE}"'
-    Pop $0
-    ${If} $0 != 0
-      MessageBox MB_OK|MB_ICONSTOP "The effects could not be taken out of the editor's lists ($0); nothing was removed. Close the editor and uninstall again." /SD IDOK
-      SetErrorLevel 2
-      Abort
-    ${EndIf}
-  ${EndIf}
+  ; First: fxremove.exe takes out what fxinstall put into the lists for this package, reading
+  ; what it needs before the section goes; the section is deleted only when that worked. On
+  ; failure the uninstaller stops here and keeps everything for the next attempt.
+  !insertmacro FXINSTALL_REMOVE "${PACKAGE}"
 
-  DeleteINISec "${CONFIG}" "${PACKAGE}"
-  FlushINI "${CONFIG}"
   Delete "$INSTDIR\WinterGlow.eff"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\${UNINSTALLER}"

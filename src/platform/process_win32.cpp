@@ -46,13 +46,7 @@ std::size_t FindLastPathSeparator(std::string_view path) {
 }
 
 std::string PathArgument(const std::string& argument) {
-  if (argument.empty()) return argument;
-  const int size = MultiByteToWideChar(CP_ACP, 0, argument.data(),
-                                       static_cast<int>(argument.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, argument.data(), static_cast<int>(argument.size()), wide.data(),
-                      size);
-  return Utf8(wide);
+  return Utf8(WideFrom(argument, CP_ACP));
 }
 
 std::string DisplayPath(std::string_view path) {
@@ -61,14 +55,7 @@ std::string DisplayPath(std::string_view path) {
   DWORD mode = 0;
   const UINT codePage =
       GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
-  const std::wstring wide = Utf16(path);
-  if (wide.empty()) return std::string(path);
-  const int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string shown(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), shown.data(), size,
-                      nullptr, nullptr);
-  return shown;
+  return NarrowTo(Utf16(path), codePage);
 }
 
 std::string SystemErrorText(unsigned long error) {

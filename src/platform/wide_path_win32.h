@@ -11,23 +11,31 @@
 
 namespace fx::platform {
 
-inline std::wstring Utf16(std::string_view utf8) {
-  if (utf8.empty()) return {};
+// text in codePage as UTF-16, and back; a character the code page lacks becomes "?".
+inline std::wstring WideFrom(std::string_view text, UINT codePage) {
+  if (text.empty()) return {};
   const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+      MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
 }
 
-inline std::string Utf8(std::wstring_view wide) {
+inline std::string NarrowTo(std::wstring_view wide, UINT codePage) {
   if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+  const int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
                       nullptr, nullptr);
-  return utf8;
+  return text;
+}
+
+inline std::wstring Utf16(std::string_view utf8) {
+  return WideFrom(utf8, CP_UTF8);
+}
+inline std::string Utf8(std::wstring_view wide) {
+  return NarrowTo(wide, CP_UTF8);
 }
 
 // The full path of a wide path, which may be relative; itself when the system cannot say.

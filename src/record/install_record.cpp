@@ -155,23 +155,29 @@ class RecordParser {
     return Unescaped(field, record_.text);
   }
 
+  // The line that starts an installation ("install" or, in the first version, "package"), and
+  // a title line ("title" and "added" or found, which the first version calls "present").
+  bool StartInstallation(const std::vector<std::string_view>& fields) {
+    const auto package = fields.size() == 2 ? Text(fields[1]) : std::nullopt;
+    if (!package || package->empty()) return false;
+    record_.installations.push_back({*package, {}});
+    return true;
+  }
+  bool AddTitle(const std::vector<std::string_view>& fields, std::string_view found) {
+    if (fields.size() != 2 || (fields[1] != "added" && fields[1] != found)) return false;
+    RecordEvent event;
+    event.kind = fields[1] == "added" ? EventKind::kTitleAdded : EventKind::kTitleFound;
+    event.file = kTitleFileIndex;
+    return Add(event);
+  }
+
   // install / file / section / added / changed / found / title.
   bool Parse(const std::vector<std::string_view>& fields) {
     const std::string_view kind = fields[0];
-    if (kind == "install") {
-      const auto package = fields.size() == 2 ? Text(fields[1]) : std::nullopt;
-      if (!package || package->empty()) return false;
-      record_.installations.push_back({*package, {}});
-      return true;
-    }
+    if (kind == "install") return StartInstallation(fields);
     if (record_.installations.empty()) return false;
+    if (kind == "title") return AddTitle(fields, "found");
     RecordEvent event;
-    if (kind == "title") {
-      if (fields.size() != 2 || (fields[1] != "added" && fields[1] != "found")) return false;
-      event.kind = fields[1] == "added" ? EventKind::kTitleAdded : EventKind::kTitleFound;
-      event.file = kTitleFileIndex;
-      return Add(event);
-    }
     if (kind == "file") {
       const auto file = fields.size() == 2 ? FileNamed(fields[1], true) : std::nullopt;
       if (!file) return false;
@@ -214,20 +220,9 @@ class RecordParser {
   // present / title lines; each block becomes one installation.
   bool ParseFirstVersion(const std::vector<std::string_view>& fields) {
     const std::string_view kind = fields[0];
-    if (kind == "package") {
-      const auto package = fields.size() == 2 ? Text(fields[1]) : std::nullopt;
-      if (!package || package->empty()) return false;
-      record_.installations.push_back({*package, {}});
-      return true;
-    }
+    if (kind == "package") return StartInstallation(fields);
     if (record_.installations.empty()) return false;
-    if (kind == "title") {
-      if (fields.size() != 2 || (fields[1] != "added" && fields[1] != "present")) return false;
-      RecordEvent event;
-      event.kind = fields[1] == "added" ? EventKind::kTitleAdded : EventKind::kTitleFound;
-      event.file = kTitleFileIndex;
-      return Add(event);
-    }
+    if (kind == "title") return AddTitle(fields, "present");
     const std::size_t expected = kind == "overwritten" ? 5 : 4;
     const auto file = fields.size() == expected ? FileNamed(fields[1], false) : std::nullopt;
     const auto group = file ? Text(fields[2]) : std::nullopt;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -249,46 +250,41 @@ TEST_F(Faults, ACrashAtEveryStepLeavesFilesWholeAndARerunFinishes) {
   setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
   launcher = {"/usr/bin/env", "LD_PRELOAD=" CRASH_AT_STEP_PATH};
 
-  int installSteps = 0;
-  for (int step = 1;; ++step) {
-    restore(before);
-    program = installer;
-    launcher.resize(2);
-    launcher.push_back("FX_CRASH_AT_STEP=" + std::to_string(step));
-    const Outcome crashed = Run({"P"});
-    if (crashed.exitCode != 137) {
-      EXPECT_EQ(crashed.exitCode, 0) << crashed.err;
-      installSteps = step - 1;
-      break;
+  // Runs command on the files of from, ended at step 1, 2, ... until it ends by itself;
+  // afterCrash checks what each crash left. The number of steps it took.
+  const auto crashAtEveryStep = [&](const std::string& command,
+                                    const std::map<std::string, std::string>& from,
+                                    const std::function<void(int step)>& afterCrash) {
+    for (int step = 1;; ++step) {
+      restore(from);
+      program = command;
+      launcher.resize(2);
+      launcher.push_back("FX_CRASH_AT_STEP=" + std::to_string(step));
+      const Outcome crashed = Run({"P"});
+      launcher.resize(2);
+      if (crashed.exitCode != 137) {
+        EXPECT_EQ(crashed.exitCode, 0) << crashed.err;
+        return step - 1;
+      }
+      afterCrash(step);
     }
+  };
+
+  const int installSteps = crashAtEveryStep(installer, before, [&](int step) {
     // Write-ahead: a list that changed is undone by the record beside it.
-    const bool listChanged = check(before, after, step);
-    if (listChanged) {
+    if (check(before, after, step)) {
       EXPECT_EQ(dir.Read("fxinstall-record.txt"), after.at("fxinstall-record.txt")) << step;
     }
-    launcher.resize(2);
     EXPECT_EQ(Run({"P"}).exitCode, 0) << "rerun after step " << step;
     program = remover;
     const Outcome removed = Run({"P"});
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
     EXPECT_EQ(removed.err, "") << "after step " << step;
     EXPECT_EQ(FilesIn(dir), before) << "after step " << step;
-  }
+  });
 
-  int removeSteps = 0;
-  for (int step = 1;; ++step) {
-    restore(after);
-    program = remover;
-    launcher.resize(2);
-    launcher.push_back("FX_CRASH_AT_STEP=" + std::to_string(step));
-    const Outcome crashed = Run({"P"});
-    if (crashed.exitCode != 137) {
-      EXPECT_EQ(crashed.exitCode, 0) << crashed.err;
-      removeSteps = step - 1;
-      break;
-    }
+  const int removeSteps = crashAtEveryStep(remover, after, [&](int step) {
     check(after, before, step);
-    launcher.resize(2);
     const Outcome finished = Run({"P"});
     // Once the killed removal had written the record, the rerun has nothing left to do.
     if (finished.exitCode == 1) {
@@ -297,7 +293,7 @@ TEST_F(Faults, ACrashAtEveryStepLeavesFilesWholeAndARerunFinishes) {
       EXPECT_EQ(finished.exitCode, 0) << finished.err;
     }
     EXPECT_EQ(FilesIn(dir), before) << "after step " << step;
-  }
+  });
   unsetenv("ASAN_OPTIONS");
   RecordProperty("installation steps", installSteps);
   RecordProperty("removal steps", removeSteps);
