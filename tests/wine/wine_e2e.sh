@@ -300,6 +300,19 @@ if [ -f "$remover" ]; then
   program=
 fi
 
+# --- A folder whose name ends in a blank, beside one without it: the installer writes into its
+# own folder, and the sibling's lists stay as they were.
+case="folder with a blank at the end"
+mkdir -p "$work/blank/Vaskel " "$work/blank/Vaskel"
+cp "$installer" "$work/blank/Vaskel /fxinstall.exe"
+printf '[P]\r\nTextIn=G>own\r\n' >"$work/blank/Vaskel /ExEffConfig.ini"
+printf '[P]\r\nTextIn=G>sibling\r\n' >"$work/blank/Vaskel/ExEffConfig.ini"
+"$here/wine-run.sh" "$arch" "$work/blank/Vaskel /fxinstall.exe" P >/dev/null 2>"$work/stderr"
+expect "exit code" 0 "$?"
+expect "its own list" "$(printf '+G\r\nown\r\n\r\n' | od -An -c | tr -s ' \n' ' ')" \
+  "$(od -An -c "$work/blank/Vaskel /TextInEffectList.txt" 2>&1 | tr -s ' \n' ' ')"
+expect "the sibling untouched" "ExEffConfig.ini " "$(cd "$work/blank/Vaskel" && ls -A | tr '\n' ' ')"
+
 # --- fxcheck.exe, found next to the installer: tells the plan and changes nothing.
 checker="$(dirname "$installer")/fxcheck.exe"
 if [ -f "$checker" ]; then
