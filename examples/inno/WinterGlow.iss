@@ -1,0 +1,48 @@
+; Setup of the WinterGlow effect package with Inno Setup 6.4 or later: copies the effect file
+; into the editor's directory, writes the package's section of ExEffConfig.ini and runs
+; fxinstall.exe, which merges the entries into the editor's lists. The uninstaller undoes it.
+; See docs/package-authors.md.
+;
+;   ISCC.exe WinterGlow.iss          builds WinterGlow-setup.exe beside this file
+;   WinterGlow-setup.exe /VERYSILENT /SUPPRESSMSGBOXES "/DIR=C:\Program Files\Vaskel"
+;                                    installs without asking; the exit code is 0 when all is
+;                                    done, 101 or 102 when the effects were not all added, 7 when
+;                                    the directory is not the editor's
+
+; fxinstall.iss runs fxinstall.exe and fxremove.exe and handles their exit codes. It is in the
+; release zip (inno\fxinstall.iss): put it beside your script. Here it comes from the source tree.
+#pragma include __INCLUDE__ + ";" + AddBackslash(SourcePath) + "..\..\inno"
+#define FxPackage "WinterGlow"
+#include "fxinstall.iss"
+
+[Setup]
+AppId=WinterGlowEffects
+AppName=WinterGlow effects
+AppVersion=1.0
+; The editor's directory: the user may pick another, which must hold fxinstall.exe.
+DefaultDirName={commonpf}\Vaskel
+DirExistsWarning=no
+DisableProgramGroupPage=yes
+; The editor usually lives under Program Files, where only an elevated process may write, and
+; fxinstall.exe asks for no elevation of its own: it inherits the setup's.
+PrivilegesRequired=admin
+; The lines fxinstall and fxremove print are kept in the setup's and the uninstaller's log
+; (in the user's TEMP folder).
+SetupLogging=yes
+UninstallLogging=yes
+OutputDir=.
+OutputBaseFilename=WinterGlow-setup
+
+[Files]
+Source: "..\nsis\WinterGlow.eff"; DestDir: "{app}"
+
+; A Unicode setup writes the section through the system's ANSI code page, so every text below is
+; plain ASCII (see "Code page" in the guide). One key per category, all its entries in one
+; value. fxinstall.iss deletes the section before these entries are written and after
+; fxremove took the effects out.
+[INI]
+Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "TextIn"; String: "Frost>FrostIn:=0,10,1;Frost>FrostSparkle"
+Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "TextOut"; String: "Frost>FrostOut:=1,10,1"
+Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "Style"; String: "Frost>IcyLetters:=2,1"
+Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "Scene"; String: "Nature>Snowfall"
+Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "Dir"; String: "MovieTitle"

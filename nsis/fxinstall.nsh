@@ -1,0 +1,153 @@
+; fxinstall.nsh: runs fxinstall.exe and fxremove.exe from the NSIS setup of an effect package.
+;
+; Two lines in your script, after !include "fxinstall.nsh":
+;
+;   Section "MyEffects"
+;     ...                                 ; your files and your section of ExEffConfig.ini
+;     !insertmacro FXINSTALL_RUN "MyEffects"
+;   SectionEnd
+;
+;   Section "Uninstall"
+;     !insertmacro FXINSTALL_REMOVE "MyEffects"   ; first: it may stop the uninstallation
+;     ...                                 ; then delete your files
+;   SectionEnd
+;
+; Both run the program that lies in $INSTDIR, the editor's directory, without a console window,
+; print what it reports into the details list, and on failure ask Retry/Cancel (Cancel in a
+; silent run), set the error level ${FXINSTALL_ERRORLEVEL} (2 unless you define it before the
+; !include) and Abort. For Unicode setups, x86-unicode (Unicode true) or amd64-unicode
+; (Target amd64-unicode), with NSIS 3. See docs/package-authors.md, shipped as "For package
+; authors" in the README.
+
+!ifndef FXINSTALL_NSH_INCLUDED
+!define FXINSTALL_NSH_INCLUDED
+
+!include LogicLib.nsh
+
+!ifndef FXINSTALL_ERRORLEVEL
+  ; NSIS's own error level for "aborted by script".
+  !define FXINSTALL_ERRORLEVEL 2
+!endif
+
+; Runs COMMAND_LINE hidden and leaves its exit code in $0 ("error" when it could not be run at
+; all) and what it printed in $1, standard output and standard error together. Each line goes
+; to the details list, as nsExec::ExecToLog would print it; ExecToStack is used because the
+; lines must also be shown in the message box. It keeps the first 1023 characters
+; (NSIS_MAX_STRLEN), room for about ten of fxinstall's lines. No /TIMEOUT: the programs print
+; nothing while they work and may wait up to a minute for another installation to finish.
+; Uses $2, $3 and $4.
+!macro _FXINSTALL_EXEC COMMAND_LINE
+  nsExec::ExecToStack '${COMMAND_LINE}'
+  Pop $0
+  Pop $1
+  StrCpy $2 0   ; the position in $1
+  StrCpy $4 ""  ; the line so far
+  ${Do}
+    StrCpy $3 $1 1 $2
+    IntOp $2 $2 + 1
+    ${If} $3 == ""
+    ${OrIf} $3 == "$\n"
+      ${If} $4 != ""
+        DetailPrint "$4"
+      ${EndIf}
+      StrCpy $4 ""
+      ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+    ${ElseIf} $3 != "$\r"
+      StrCpy $4 "$4$3"
+    ${EndIf}
+  ${Loop}
+!macroend
+
+; Stops the setup or uninstaller with the error level above; MESSAGE goes to the details list.
+!macro _FXINSTALL_FAIL MESSAGE
+  SetErrorLevel ${FXINSTALL_ERRORLEVEL}
+  Abort "${MESSAGE}"
+!macroend
+
+; Merges the section PACKAGE of $INSTDIR\ExEffConfig.ini into the editor's lists: call it after
+; the section is written (and flushed, FlushINI). Exit code 2 of fxinstall (some list could not
+; be read or written, another installation held the directory, the editor was not told) offers
+; Retry, which is safe: a list is never left half written and what is in place is not added
+; twice. Exit code 1 (fxinstall could not start) and a program that cannot be run at all stop
+; the setup at once. Keeps $0 to $4.
+!macro FXINSTALL_RUN PACKAGE
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  ${IfNot} ${FileExists} "$INSTDIR\fxinstall.exe"
+    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe." /SD IDOK
+    !insertmacro _FXINSTALL_FAIL "The effects were not added."
+  ${EndIf}
+  DetailPrint "Adding the effects of ${PACKAGE} to the editor's lists..."
+  ${Do}
+    ; The path is quoted: unquoted, a path with a blank ("Program Files") would hand fxinstall
+    ; the rest of the path as the package name.
+    !insertmacro _FXINSTALL_EXEC '"$INSTDIR\fxinstall.exe" "${PACKAGE}"'
+    ${If} $0 == 0
+      DetailPrint "The effects of ${PACKAGE} are in the editor's lists."
+      ${ExitDo}
+    ${ElseIf} $0 == 2
+      ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Some effects of ${PACKAGE} could not be added to the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry.$\n$\n$1" /SD IDCANCEL IDRETRY`
+        !insertmacro _FXINSTALL_FAIL "The effects were not all added. Run this setup again to finish."
+      ${EndIf}
+    ${Else}
+      MessageBox MB_OK|MB_ICONSTOP "fxinstall.exe did not run (exit code $0).$\n$\n$1" /SD IDOK
+      !insertmacro _FXINSTALL_FAIL "The effects were not added."
+    ${EndIf}
+  ${Loop}
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+!macroend
+
+; Takes the effects of PACKAGE out of the editor's lists, then deletes the section PACKAGE of
+; $INSTDIR\ExEffConfig.ini: only when that worked, so that uninstalling again can finish the job
+; (fxremove --from-config needs the section). Put it first in the uninstaller's section: on
+; failure it stops the uninstaller before your files go.
+;   fxremove exit code 0: done; 1: no record of the package (installed before fxinstall kept
+;   records): then fxremove --from-config takes out the lines the section declares (its exit
+;   code 1, no section either, leaves nothing to do); 2: a file could not be read or written,
+;   offered again with Retry. An editor without fxremove.exe keeps the package's lines.
+; Keeps $0 to $4.
+!macro FXINSTALL_REMOVE PACKAGE
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  ${If} ${FileExists} "$INSTDIR\fxremove.exe"
+    DetailPrint "Taking the effects of ${PACKAGE} out of the editor's lists..."
+    ${Do}
+      !insertmacro _FXINSTALL_EXEC '"$INSTDIR\fxremove.exe" "${PACKAGE}"'
+      ${If} $0 == 1
+        !insertmacro _FXINSTALL_EXEC '"$INSTDIR\fxremove.exe" --from-config "${PACKAGE}"'
+        ${IfThen} $0 == 1 ${|} StrCpy $0 0 ${|}
+      ${EndIf}
+      ${If} $0 == 0
+        ${ExitDo}
+      ${ElseIf} $0 == 2
+        ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "The effects of ${PACKAGE} could not all be taken out of the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry.$\n$\n$1" /SD IDCANCEL IDRETRY`
+          !insertmacro _FXINSTALL_FAIL "Nothing more was removed. Uninstall again to finish."
+        ${EndIf}
+      ${Else}
+        MessageBox MB_OK|MB_ICONSTOP "fxremove.exe did not run (exit code $0); nothing was removed.$\n$\n$1" /SD IDOK
+        !insertmacro _FXINSTALL_FAIL "Nothing was removed."
+      ${EndIf}
+    ${Loop}
+  ${Else}
+    DetailPrint "$INSTDIR holds no fxremove.exe: the effects of ${PACKAGE} stay in the editor's lists."
+  ${EndIf}
+  DeleteINISec "$INSTDIR\ExEffConfig.ini" "${PACKAGE}"
+  FlushINI "$INSTDIR\ExEffConfig.ini"
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+!macroend
+
+!endif ; FXINSTALL_NSH_INCLUDED
