@@ -6,11 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 package=${1:-AutumnTitles}
 
-missing=()
-for tool in cmake make g++; do dpkg -s "$tool" >/dev/null 2>&1 || missing+=("$tool"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-fi
+bash scripts/install-deps.sh --build
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=Release -DFX_BUILD_TESTS=OFF >/dev/null
 cmake --build build/demo -j2 >/dev/null
 

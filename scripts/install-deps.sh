@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine, as root; installs nothing
 # that is there already, and reaches the network only when something is missing.
+#   install-deps.sh           everything the test command needs
+#   install-deps.sh --build   only what building the Linux programs needs (scripts/demo.sh)
 set -euo pipefail
+
+if [ "${1:-}" = "--build" ]; then
+  missing=()
+  for package in cmake make g++; do dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package"); done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+  fi
+  exit 0
+fi
 
 packages=(cmake make g++ libgtest-dev clang clang-format libclang-rt-14-dev
           g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine32:i386 hyperfine
