@@ -165,8 +165,12 @@ void ChangeFilesInHostDirectory(const std::string& directory, const InstallEnvir
 }
 
 InstallEnvironment InstallEnvironment::Real() {
-  return {platform::StartUp, platform::ExecutablePath, NotifyHost, kInstallLockTimeout, &std::cout,
-          &std::cerr};
+  return {.startUp = platform::StartUp,
+          .executablePath = platform::ExecutablePath,
+          .notifyHost = NotifyHost,
+          .lockTimeout = kInstallLockTimeout,
+          .out = &std::cout,
+          .err = &std::cerr};
 }
 
 int InstallEffects(int argc, char** argv, const InstallEnvironment& environment) {

@@ -16,18 +16,20 @@ namespace fx::test {
 inline InstallEnvironment InProcessEnvironment(const TempDir& dir, std::vector<ChangeMask>& masks,
                                                const platform::SendOutcome& hostOutcome,
                                                std::ostream& out, std::ostream& err) {
-  return {[] { return true; },
-          [&dir](std::string& path, std::string&) {
-            path = dir.PathOf("fx");
-            return true;
-          },
-          [&masks, &hostOutcome](ChangeMask mask) {
-            masks.push_back(mask);
-            return hostOutcome;
-          },
-          kInstallLockTimeout,
-          &out,
-          &err};
+  return {.startUp = [] { return true; },
+          .executablePath =
+              [&dir](std::string& path, std::string&) {
+                path = dir.PathOf("fx");
+                return true;
+              },
+          .notifyHost =
+              [&masks, &hostOutcome](ChangeMask mask) {
+                masks.push_back(mask);
+                return hostOutcome;
+              },
+          .lockTimeout = kInstallLockTimeout,
+          .out = &out,
+          .err = &err};
 }
 
 // Runs program with args after the program's own name (argv[0]).
