@@ -5,18 +5,17 @@
 namespace fx {
 namespace {
 
-// A line's key, and whether that key is its name.
-std::string_view KeyOf(std::string_view line, bool& named) {
-  const std::string_view name = NameOfLine(line);
-  named = !name.empty();
-  return named ? name : line;
-}
-
 std::size_t Hash(std::string_view key, bool named) {
   return std::hash<std::string_view>()(key) ^ (named ? 0x9e3779b97f4a7c15ull : 0);
 }
 
 }  // namespace
+
+std::string_view KeyOfLine(std::string_view line, bool& named) {
+  const std::string_view name = NameOfLine(line);
+  named = !name.empty();
+  return named ? name : line;
+}
 
 std::string_view NameOfLine(std::string_view line) {
   const std::size_t assign = line.find(":=");
@@ -33,7 +32,7 @@ std::uint32_t SectionIndex::Find(std::string_view key, bool named) const {
   for (std::size_t slot = Hash(key, named) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
     const std::uint32_t position = slots_[slot] - 1;
     bool lineNamed = false;
-    if (KeyOf(lines_[position], lineNamed) == key && lineNamed == named) return position;
+    if (KeyOfLine(lines_[position], lineNamed) == key && lineNamed == named) return position;
   }
   return kNone;
 }
@@ -44,7 +43,7 @@ void SectionIndex::Appended() {
 
 void SectionIndex::Add(std::uint32_t position) {
   bool named = false;
-  const std::string_view key = KeyOf(lines_[position], named);
+  const std::string_view key = KeyOfLine(lines_[position], named);
   // Only the first line of a name can be asked for; a later one can never be the answer.
   if (named && Find(key, true) != kNone) return;
   if ((used_ + 1) * 4 > slots_.size() * 3) Grow(used_ + 1);
@@ -53,7 +52,7 @@ void SectionIndex::Add(std::uint32_t position) {
 
 void SectionIndex::Place(std::uint32_t position) {
   bool named = false;
-  const std::string_view key = KeyOf(lines_[position], named);
+  const std::string_view key = KeyOfLine(lines_[position], named);
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = Hash(key, named) & mask;
   while (slots_[slot] != 0) slot = (slot + 1) & mask;

@@ -31,6 +31,10 @@ inline constexpr std::uint32_t kIndexAfterMerges = 32;
 // begins with it.
 std::string_view NameOfLine(std::string_view line);
 
+// What finds a line again in its section: its name, or its whole text for a line without a
+// name (named says which).
+std::string_view KeyOfLine(std::string_view line, bool& named);
+
 // The lines of one section by key, in an open-addressing hash table of 32-bit positions (about
 // 8 bytes a line). It holds the first line of each name and every line without a name.
 class SectionIndex {

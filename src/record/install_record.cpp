@@ -171,6 +171,16 @@ class RecordParser {
     return Add(event);
   }
 
+  // Fields 1 and 2 of a line about a list: the list's name and a group, into event.
+  bool ListAndGroup(const std::vector<std::string_view>& fields, RecordEvent& event) {
+    const auto file = FileNamed(fields[1], false);
+    const auto group = file ? Text(fields[2]) : std::nullopt;
+    if (!group || group->empty()) return false;
+    event.file = *file;
+    event.group = *group;
+    return true;
+  }
+
   // install / file / section / added / changed / found / title.
   bool Parse(const std::vector<std::string_view>& fields) {
     const std::string_view kind = fields[0];
@@ -185,11 +195,7 @@ class RecordParser {
       event.file = *file;
       return Add(event);
     }
-    const auto file = fields.size() >= 3 ? FileNamed(fields[1], false) : std::nullopt;
-    const auto group = file ? Text(fields[2]) : std::nullopt;
-    if (!group || group->empty()) return false;
-    event.file = *file;
-    event.group = *group;
+    if (fields.size() < 3 || !ListAndGroup(fields, event)) return false;
     if (kind == "section") {
       event.kind = EventKind::kSectionCreated;
       return fields.size() == 3 && Add(event);
@@ -224,23 +230,22 @@ class RecordParser {
     if (record_.installations.empty()) return false;
     if (kind == "title") return AddTitle(fields, "present");
     const std::size_t expected = kind == "overwritten" ? 5 : 4;
-    const auto file = fields.size() == expected ? FileNamed(fields[1], false) : std::nullopt;
-    const auto group = file ? Text(fields[2]) : std::nullopt;
-    if (!group || group->empty()) return false;
+    RecordEvent at;
+    if (fields.size() != expected || !ListAndGroup(fields, at)) return false;
     const auto last = Text(fields[expected - 1]);
     if (!last || last->empty()) return false;
     if (kind == "created") {
-      if (!Add({EventKind::kSectionCreated, *file, *group, {}, {}})) return false;
-      return Add(LineEvent(*file, *group, std::nullopt, *last));
+      if (!Add({EventKind::kSectionCreated, at.file, at.group, {}, {}})) return false;
+      return Add(LineEvent(at.file, at.group, std::nullopt, *last));
     }
-    if (kind == "appended") return Add(LineEvent(*file, *group, std::nullopt, *last));
-    if (kind == "present") return Add(LineEvent(*file, *group, *last, *last));
+    if (kind == "appended") return Add(LineEvent(at.file, at.group, std::nullopt, *last));
+    if (kind == "present") return Add(LineEvent(at.file, at.group, *last, *last));
     if (kind == "overwritten") {
       // Only the line of its name is overwritten: any other would be written anew as a
       // "changed" line that no record may hold.
       const auto old = Text(fields[3]);
       return old && (*old == *last || Overwrites(*last, *old)) &&
-             Add(LineEvent(*file, *group, *old, *last));
+             Add(LineEvent(at.file, at.group, *old, *last));
     }
     return false;
   }

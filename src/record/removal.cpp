@@ -19,11 +19,7 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 struct LineKey {
   const RecordEvent* event;
 
-  std::string_view Key(bool& named) const {
-    const std::string_view name = NameOfLine(event->line);
-    named = !name.empty();
-    return named ? name : event->line;
-  }
+  std::string_view Key(bool& named) const { return KeyOfLine(event->line, named); }
   bool operator==(const LineKey& other) const {
     bool named = false;
     bool otherNamed = false;
@@ -321,15 +317,15 @@ class Remover {
       ++section.header;
     }
     for (std::uint32_t l = 0; l < lines.size(); ++l) {
-      const std::string_view name = NameOfLine(lines[l]);
+      KeyInSection key;
+      key.key = KeyOfLine(lines[l], key.named);
+      auto& [first, second] = section.keys.Insert(key, {kNone, kNone});
       const bool after = l > section.header;
-      if (!name.empty()) {
-        auto& [first, firstAfter] = section.keys.Insert({name, true}, {kNone, kNone});
+      if (key.named) {
         if (first == kNone) first = l;
-        if (after && firstAfter == kNone) firstAfter = l;
-      } else {
-        auto& [last, unused] = section.keys.Insert({lines[l], false}, {kNone, kNone});
-        if (after) last = l;
+        if (after && second == kNone) second = l;
+      } else if (after) {
+        first = l;  // the last after the header
       }
     }
     return section;
@@ -344,14 +340,15 @@ class Remover {
       return;
     }
     SectionLines& section = LinesOf(event.file, event.group, *list);
-    const std::string_view name = NameOfLine(event.line);
+    KeyInSection key;
+    key.key = KeyOfLine(event.line, key.named);
     // Where the line stands now, and what it holds: for a line without a name, whether it is
     // there (and the position of the package's own, after the header).
     std::uint32_t position = kNone;
     std::optional<std::string_view> now;
     if (section.lines != nullptr) {
-      const auto* found = section.keys.Find({name.empty() ? event.line : name, !name.empty()});
-      if (found != nullptr && !name.empty()) {
+      const auto* found = section.keys.Find(key);
+      if (found != nullptr && key.named) {
         // A line that an installation added stands after the header; lines before it (at the
         // end of a file without a named header) joined the section only when it was created.
         position = history.born ? found->second : found->first;
