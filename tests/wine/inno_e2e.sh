@@ -100,8 +100,10 @@ run_setup
 expect "exit code" 102 "$status"
 expect "section kept for the next run" "$winterGlowSection" "$(section WinterGlow)"
 expect_bytes SceneList.txt '+Nature\r\nSunrise\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n'
+# (The log holds it a second time inside the suppressed message box's text, after no time stamp.)
 expect "fxinstall's line in the setup's log" 1 \
-  "$(tr -d '\r' <"$work/setup.log" | grep -c 'cannot write .*SceneList\.txt: the file is read-only')"
+  "$(tr -d '\r' <"$work/setup.log" |
+     grep -c '^[0-9-]* [0-9:.]*   fxinstall: cannot write .*SceneList\.txt: the file is read-only')"
 chmod u+w "$app/SceneList.txt"
 run_setup
 expect "retry: exit code" 0 "$status"
