@@ -20,11 +20,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read the record: %s\n", loaded.reason.c_str());
     return 2;
   }
-  fx::HostLists lists;
-  for (const fx::EffectCategory& category : fx::kEffectCategories) {
-    fx::LoadedList(lists, category, directory);
-  }
-  fx::LoadedTitles(lists, directory);
+  fx::HostLists lists(directory);
+  for (const fx::EffectCategory& category : fx::kEffectCategories) lists.List(category);
+  lists.Titles();
   std::size_t events = 0;
   for (const fx::Installation& installation : record.installations) {
     events += installation.events.size();

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PackageSection section =
       ReadPackageSection(fuzz::ScratchDirectory() + "/ExEffConfig.ini", package);
   FX_FUZZ_CHECK(section.status == platform::OpenStatus::kRead);
-  HostLists lists;
-  DispatchPackageSection(section, package, fuzz::ScratchDirectory(), lists);
+  HostLists lists(fuzz::ScratchDirectory());
+  DispatchPackageSection(section, package, lists);
   for (const CategoryList& category : lists.categories) {
     FX_FUZZ_CHECK(!category.Unreadable());
     const EffectList& list = category.list;

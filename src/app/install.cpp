@@ -85,17 +85,18 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
     return 0;
   }
 
-  HostLists lists;
-  // Each list is written beside its file as soon as it is final, so that the disk works while
-  // the next one is merged, and only one list is held at a time.
+  HostLists lists(directory);
+  // Each list is written beside its file as soon as its category is merged, so that the disk
+  // works while the next one is merged, and only one list is held at a time.
   StagedWriteBack writeBack(directory);
   writeBack.HoldUntilCommit();
-  const DispatchReport dispatched = DispatchPackageSection(
-      section, packageName, directory, lists,
-      [&](const EffectCategory& category) { writeBack.WriteList(lists, category); });
-  for (std::string& line : problem::FilesLeftUnread(lists, directory)) {
-    report.Problem(std::move(line));
+  DispatchReport dispatched;
+  for (const EffectCategory& category : kEffectCategories) {
+    DispatchCategory(section, category, lists, dispatched);
+    writeBack.WriteList(lists, category);
   }
+  DispatchTitle(section, packageName, lists, dispatched);
+  for (std::string& line : problem::FilesLeftUnread(lists)) report.Problem(std::move(line));
   writeBack.WriteTitleList(lists);
 
   const InstallationRecorder recorder = RecorderOf(packageName, dispatched, lists);

@@ -11,17 +11,16 @@ std::string CannotRead(const std::string& path, const std::string& reason,
   return "cannot read " + platform::DisplayPath(path) + ": " + reason + "; " + consequence;
 }
 
-std::vector<std::string> FilesLeftUnread(const HostLists& lists, const std::string& directory) {
+std::vector<std::string> FilesLeftUnread(const HostLists& lists) {
   std::vector<std::string> lines;
   for (const EffectCategory& category : kEffectCategories) {
     const CategoryList& list = lists.categories[category.row];
     if (!list.Unreadable()) continue;
-    lines.push_back(CannotRead(platform::PathIn(directory, category.listFile), list.load->reason,
-                               kLeftUnchanged));
+    lines.push_back(CannotRead(lists.PathOf(category.listFile), list.load->reason, kLeftUnchanged));
   }
   if (lists.titlesLoad && lists.titlesLoad->status == platform::OpenStatus::kFailed) {
-    lines.push_back(CannotRead(platform::PathIn(directory, kTitleListFile),
-                               lists.titlesLoad->reason, kLeftUnchanged));
+    lines.push_back(
+        CannotRead(lists.PathOf(kTitleListFile), lists.titlesLoad->reason, kLeftUnchanged));
   }
   return lines;
 }

@@ -35,7 +35,7 @@ inline constexpr char kNothingInstalled[] = "nothing was installed";
 inline constexpr char kNothingRemoved[] = "nothing was removed";
 
 // One line for each list file that exists but could not be read, which the run left alone.
-std::vector<std::string> FilesLeftUnread(const HostLists& lists, const std::string& directory);
+std::vector<std::string> FilesLeftUnread(const HostLists& lists);
 
 std::string CannotWrite(const std::string& path, const std::string& reason);
 std::string CannotDelete(const std::string& path, const std::string& reason);

@@ -46,17 +46,14 @@ struct RemovalRun {
 // Writes back and deletes what plan changed, reports what could not be read or written, and
 // names the lines changed by hand.
 WriteBackResult WriteBackRemoval(const RemovalPlan& plan, const HostLists& lists, RemovalRun& run) {
-  for (std::string& line : problem::FilesLeftUnread(lists, run.directory)) {
-    run.report.Problem(std::move(line));
-  }
-  WriteBackResult written =
-      WriteBack(PlanWriteBack(plan.changed), lists, run.directory, plan.deleted);
+  for (std::string& line : problem::FilesLeftUnread(lists)) run.report.Problem(std::move(line));
+  WriteBackResult written = WriteBack(FilesOf(plan.changed), lists, plan.deleted);
   for (std::string& line : written.failures) run.report.Problem(std::move(line));
   for (const RemovalStep& step : plan.steps) {
     if (step.effect != RemovalStep::Effect::kChangedByHand) continue;
-    run.report.Note(problem::ChangedByHand(
-        platform::PathIn(run.directory, RecordFileName(step.file)), std::string(step.group),
-        std::string(step.line), std::string(step.now)));
+    run.report.Note(problem::ChangedByHand(lists.PathOf(RecordFileName(step.file)),
+                                           std::string(step.group), std::string(step.line),
+                                           std::string(step.now)));
   }
   return written;
 }
@@ -74,9 +71,8 @@ ChangeMask RemoveRecorded(RemovalRun& run) {
     run.report.Note(problem::NoRecord(run.package, path));
     return 0;
   }
-  HostLists lists;
-  const RemovalPlan plan =
-      PlanRemoval(record, run.package, lists, run.directory, /*everyStep=*/false);
+  HostLists lists(run.directory);
+  const RemovalPlan plan = PlanRemoval(record, run.package, lists, /*everyStep=*/false);
   const WriteBackResult written = WriteBackRemoval(plan, lists, run);
   // Last: what could not be undone stays, so that a later run finishes the job.
   const ChangeMask notDone = plan.unreadable | ((plan.changed | plan.deleted) & ~written.written);
@@ -114,9 +110,9 @@ ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
     return 0;
   }
   run.report.Note(problem::CannotRestore(run.package));
-  HostLists lists;
+  HostLists lists(run.directory);
   const PackageDeclaration declaration = DeclarationOf(run.package, *own);
-  const RemovalPlan plan = RemoveDeclared(declaration, others, run.directory, lists);
+  const RemovalPlan plan = RemoveDeclared(declaration, others, lists);
   return WriteBackRemoval(plan, lists, run).mask;
 }
 

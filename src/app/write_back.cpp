@@ -8,26 +8,34 @@
 
 namespace fx {
 
+std::optional<PlannedWrite> ListWriteBack(const HostLists& lists, const EffectCategory& category) {
+  if (lists.categories[category.row].list.sections.empty()) return std::nullopt;
+  return PlannedWrite{std::string(category.listFile), category.changeBit, &category};
+}
+
+std::optional<PlannedWrite> TitleWriteBack(const HostLists& lists) {
+  if (lists.titles.lines.empty()) return std::nullopt;
+  return PlannedWrite{kTitleListFile, kTitleListBit, nullptr};
+}
+
 std::vector<PlannedWrite> PlanWriteBack(const HostLists& lists) {
   std::vector<PlannedWrite> plan;
   for (const EffectCategory& category : kEffectCategories) {
-    if (!lists.categories[category.row].list.sections.empty()) {
-      plan.push_back({std::string(category.listFile), category.changeBit, &category});
-    }
+    if (auto write = ListWriteBack(lists, category)) plan.push_back(std::move(*write));
   }
-  if (!lists.titles.lines.empty()) plan.push_back({kTitleListFile, kTitleListBit, nullptr});
+  if (auto write = TitleWriteBack(lists)) plan.push_back(std::move(*write));
   return plan;
 }
 
-std::vector<PlannedWrite> PlanWriteBack(ChangeMask changed) {
-  std::vector<PlannedWrite> plan;
+std::vector<PlannedWrite> FilesOf(ChangeMask mask) {
+  std::vector<PlannedWrite> files;
   for (const EffectCategory& category : kEffectCategories) {
-    if (changed & category.changeBit) {
-      plan.push_back({std::string(category.listFile), category.changeBit, &category});
+    if (mask & category.changeBit) {
+      files.push_back({std::string(category.listFile), category.changeBit, &category});
     }
   }
-  if (changed & kTitleListBit) plan.push_back({kTitleListFile, kTitleListBit, nullptr});
-  return plan;
+  if (mask & kTitleListBit) files.push_back({kTitleListFile, kTitleListBit, nullptr});
+  return files;
 }
 
 std::vector<std::string> WritableFileNames() {
@@ -47,14 +55,14 @@ void StagedWriteBack::Write(const PlannedWrite& write, const HostLists& lists) {
 }
 
 void StagedWriteBack::WriteList(HostLists& lists, const EffectCategory& category) {
-  EffectList& list = lists.categories[category.row].list;
-  if (list.sections.empty()) return;
-  Write({std::string(category.listFile), category.changeBit, &category}, lists);
-  list = EffectList();
+  const std::optional<PlannedWrite> write = ListWriteBack(lists, category);
+  if (!write) return;
+  Write(*write, lists);
+  lists.categories[category.row].list = EffectList();
 }
 
 void StagedWriteBack::WriteTitleList(const HostLists& lists) {
-  if (!lists.titles.lines.empty()) Write({kTitleListFile, kTitleListBit, nullptr}, lists);
+  if (const std::optional<PlannedWrite> write = TitleWriteBack(lists)) Write(*write, lists);
 }
 
 ChangeMask StagedWriteBack::Staged() const {
@@ -89,12 +97,12 @@ WriteBackResult StagedWriteBack::Finish() {
 }
 
 WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
-                          const std::string& directory, ChangeMask deleted) {
-  StagedWriteBack writeBack(directory);
+                          ChangeMask deleted) {
+  StagedWriteBack writeBack(lists.Directory());
   for (const PlannedWrite& write : plan) writeBack.Write(write, lists);
   WriteBackResult result = writeBack.Finish();
-  for (const PlannedWrite& file : PlanWriteBack(deleted)) {
-    const std::string path = platform::PathIn(directory, file.fileName);
+  for (const PlannedWrite& file : FilesOf(deleted)) {
+    const std::string path = lists.PathOf(file.fileName);
     std::string reason;
     result.mask |= file.bit;
     if (platform::RemoveFile(path, reason)) {

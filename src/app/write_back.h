@@ -1,6 +1,7 @@
 // The end of a run: which files are written back, in which order, with which change bits.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,13 +18,19 @@ struct PlannedWrite {
   const EffectCategory* category;  // null for the title list
 };
 
+// Whether an installation writes the list of category back (it holds a section), and as what.
+std::optional<PlannedWrite> ListWriteBack(const HostLists& lists, const EffectCategory& category);
+
+// Whether an installation writes the title list back (it holds a line), and as what.
+std::optional<PlannedWrite> TitleWriteBack(const HostLists& lists);
+
 // An installation's write-back: every category list that holds a section, in table order,
 // then the title list if it holds a line.
 std::vector<PlannedWrite> PlanWriteBack(const HostLists& lists);
 
-// A removal's write-back: the files whose bits are in changed, in the same order, also a list
-// that has no section left.
-std::vector<PlannedWrite> PlanWriteBack(ChangeMask changed);
+// The files whose bits are in mask, in the same order: what a removal writes back (also a list
+// that has no section left) or deletes.
+std::vector<PlannedWrite> FilesOf(ChangeMask mask);
 
 // The name of every file that a run may write: the seven lists, the title list and the
 // installation record.
@@ -46,11 +53,12 @@ class StagedWriteBack {
   // Writes the planned file from lists.
   void Write(const PlannedWrite& write, const HostLists& lists);
 
-  // Writes the list of category if it holds a section, and empties it, so that an installation
-  // holds one list at a time; how it was read (CategoryList::load) stays.
+  // Writes the list of category if an installation writes it back (ListWriteBack), and empties
+  // it, so that an installation holds one list at a time; how it was read
+  // (CategoryList::load) stays.
   void WriteList(HostLists& lists, const EffectCategory& category);
 
-  // Writes the title list if it holds a line.
+  // Writes the title list if an installation writes it back (TitleWriteBack).
   void WriteTitleList(const HostLists& lists);
 
   // The bits of the files whose new text is ready to take their places.
@@ -78,9 +86,9 @@ class StagedWriteBack {
   std::vector<Written> written_;
 };
 
-// Writes the planned files into directory, as StagedWriteBack does, then deletes the files
-// whose bits are in deleted (in table order), each with its bit.
+// Writes the planned files of lists into their directory, as StagedWriteBack does, then deletes
+// the files whose bits are in deleted (in table order), each with its bit.
 WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
-                          const std::string& directory, ChangeMask deleted = 0);
+                          ChangeMask deleted = 0);
 
 }  // namespace fx

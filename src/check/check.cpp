@@ -189,13 +189,13 @@ class PlanOutput {
 
   // The files that would be written, each only if the installer could write it, and the mask
   // the host editor would receive.
-  void SayWriteBack(const std::vector<PlannedWrite>& plan, const std::string& directory) {
+  void SayWriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists) {
     std::string files;
     ChangeMask mask = 0;
     for (const PlannedWrite& write : plan) {
       // The installer keeps the bit of a file that it could not write.
       mask |= write.bit;
-      const std::string path = platform::PathIn(directory, write.fileName);
+      const std::string path = lists.PathOf(write.fileName);
       std::string reason;
       if (!CanBeWritten(path, reason)) {
         Say(Level::kError, problem::CannotWrite(path, reason));
@@ -225,11 +225,11 @@ class Checker : PlanOutput {
   Checker(const std::string& appDirectory, const std::string& packageName,
           const std::string& configFile, std::ostream& out)
       : PlanOutput(out),
-        directory_(appDirectory),
         package_(packageName),
         configPath_(configFile.empty() ? platform::PathIn(appDirectory, kPackageConfigFile)
                                        : configFile),
-        configName_(configFile.empty() ? kPackageConfigFile : configFile) {}
+        configName_(configFile.empty() ? kPackageConfigFile : configFile),
+        lists_(appDirectory) {}
 
   int Run() {
     const PackageSection section = ReadPackageSection(configPath_, package_);
@@ -252,14 +252,12 @@ class Checker : PlanOutput {
     PointOutNearHeaders(true);
     ExplainBody(section);
 
-    const DispatchReport report = DispatchPackageSection(section, package_, directory_, lists_);
+    const DispatchReport report = DispatchPackageSection(section, package_, lists_);
     for (const EffectCategory& category : kEffectCategories) ExplainCategory(category, report);
     if (report.title) ExplainTitle(*report.title);
-    for (const std::string& line : problem::FilesLeftUnread(lists_, directory_)) {
-      Say(Level::kError, line);
-    }
+    for (const std::string& line : problem::FilesLeftUnread(lists_)) Say(Level::kError, line);
 
-    SayWriteBack(PlanWriteBack(lists_), directory_);
+    SayWriteBack(PlanWriteBack(lists_), lists_);
     return ExitCode();
   }
 
@@ -475,12 +473,11 @@ class Checker : PlanOutput {
     }
   }
 
-  std::string directory_;  // where the lists are
   std::string package_;
   std::string configPath_;                       // where the package's section is read
   std::string configName_;                       // how the plan names that file
   std::map<std::string, std::size_t> keyLines_;  // the line of each key that counts
-  HostLists lists_;
+  HostLists lists_;                              // of the host directory
 };
 
 constexpr char kCheckHelp[] =
@@ -499,10 +496,10 @@ constexpr char kCheckHelp[] =
 class RemovalChecker : PlanOutput {
  public:
   RemovalChecker(const std::string& appDirectory, const std::string& packageName, std::ostream& out)
-      : PlanOutput(out), directory_(appDirectory), package_(packageName) {}
+      : PlanOutput(out), package_(packageName), lists_(appDirectory) {}
 
   int Run() {
-    const std::string path = platform::PathIn(directory_, kInstallRecordFile);
+    const std::string path = lists_.PathOf(kInstallRecordFile);
     InstallRecord record;
     const LoadResult loaded = LoadInstallRecord(record, path);
     if (loaded.status == platform::OpenStatus::kFailed) {
@@ -523,13 +520,11 @@ class RemovalChecker : PlanOutput {
     Say(Level::kNote, "package " + package_ + ": " + std::to_string(installations) +
                           " installation(s) of " + std::to_string(record.installations.size()) +
                           " recorded; the lists become what the others would have left");
-    const RemovalPlan plan = PlanRemoval(record, package_, lists_, directory_);
+    const RemovalPlan plan = PlanRemoval(record, package_, lists_);
     for (const RemovalStep& step : plan.steps) Explain(step);
-    for (const std::string& line : problem::FilesLeftUnread(lists_, directory_)) {
-      Say(Level::kError, line);
-    }
-    SayWriteBack(PlanWriteBack(plan.changed), directory_);
-    for (const PlannedWrite& file : PlanWriteBack(plan.deleted)) {
+    for (const std::string& line : problem::FilesLeftUnread(lists_)) Say(Level::kError, line);
+    SayWriteBack(FilesOf(plan.changed), lists_);
+    for (const PlannedWrite& file : FilesOf(plan.deleted)) {
       Say(Level::kNote, "deletes " + file.fileName + ": the installations created it");
     }
     return ExitCode();
@@ -590,7 +585,6 @@ class RemovalChecker : PlanOutput {
     }
   }
 
-  std::string directory_;
   std::string package_;
   HostLists lists_;
 };

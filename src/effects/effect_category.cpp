@@ -1,6 +1,7 @@
 #include "effects/effect_category.h"
 
 #include "common/narrow_string.h"
+#include "effects/host_lists.h"
 #include "effects/merge_index.h"
 
 namespace fx {
@@ -134,19 +135,19 @@ MergeReport MergeEffectEntry(EffectList& list, std::string_view group, std::stri
   return report;
 }
 
-EntryReport AddCategoryEntry(CategoryList& category, const std::string& path,
+EntryReport AddCategoryEntry(HostLists& lists, const EffectCategory& category,
                              std::string_view entry) {
   // The file is read once, at the category's first entry: the run holds the directory's
   // lock, so it cannot change meanwhile.
-  if (!category.load) category.load = LoadEffectList(category.list, path);
+  CategoryList& list = lists.List(category);
   EntryReport report;
   report.entry = ParseEffectEntry(entry);
-  if (category.Unreadable()) {
+  if (list.Unreadable()) {
     report.merge.outcome = MergeOutcome::kListUnreadable;
     return report;
   }
   report.merge =
-      MergeEffectEntry(category.list, report.entry.group, report.entry.name, report.entry.line);
+      MergeEffectEntry(list.list, report.entry.group, report.entry.name, report.entry.line);
   return report;
 }
 

@@ -87,11 +87,13 @@ struct EntryReport {
   MergeReport merge;
 };
 
-// Hands one entry to a category's list, reading the list file at path first when this is the
-// category's first entry. A list file that exists but cannot be read is left alone for the
-// rest of the run: its entries are dropped (kListUnreadable), so that the file is never
-// rewritten with only the new sections.
-EntryReport AddCategoryEntry(CategoryList& category, const std::string& path,
+class HostLists;
+
+// Hands one entry to the list of category in lists, which reads the list file at the
+// category's first entry. A list file that exists but cannot be read is left alone for the rest
+// of the run: its entries are dropped (kListUnreadable), so that the file is never rewritten
+// with only the new sections.
+EntryReport AddCategoryEntry(HostLists& lists, const EffectCategory& category,
                              std::string_view entry);
 
 }  // namespace fx

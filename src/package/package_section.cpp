@@ -91,29 +91,33 @@ ConfigSections ReadEverySection(const std::string& path) {
   return config;
 }
 
-DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,
-                                      const std::string& appDirectory, HostLists& lists,
-                                      const CategoryDone& categoryDone) {
-  DispatchReport report;
+void DispatchCategory(const PackageSection& section, const EffectCategory& category,
+                      HostLists& lists, DispatchReport& report) {
+  const auto value = section.table.find(std::string(category.key));
+  if (value == section.table.end() || value->second.empty()) return;
   std::vector<std::string> items;
-  for (const EffectCategory& category : kEffectCategories) {
-    const auto value = section.table.find(std::string(category.key));
-    if (value != section.table.end() && !value->second.empty()) {
-      SplitByDelimiter(value->second, ";", items);
-      const std::string path = platform::PathIn(appDirectory, category.listFile);
-      for (std::string& item : items) {
-        EntryReport entry = AddCategoryEntry(lists.categories[category.row], path, item);
-        report.items.push_back({&category, std::move(item), std::move(entry)});
-      }
-    }
-    if (categoryDone) categoryDone(category);
+  SplitByDelimiter(value->second, ";", items);
+  for (std::string& item : items) {
+    EntryReport entry = AddCategoryEntry(lists, category, item);
+    report.items.push_back({&category, std::move(item), std::move(entry)});
   }
+}
 
+void DispatchTitle(const PackageSection& section, const std::string& packageName, HostLists& lists,
+                   DispatchReport& report) {
   const auto dir = section.table.find(kTitleKey);
-  if (dir != section.table.end() && dir->second == kTitleValue) {
-    TitleList* titles = LoadedTitles(lists, appDirectory);
-    report.title = titles ? RegisterTitlePackage(*titles, packageName) : TitleOutcome::kUnreadable;
+  if (dir == section.table.end() || dir->second != kTitleValue) return;
+  TitleList* titles = lists.Titles();
+  report.title = titles ? RegisterTitlePackage(*titles, packageName) : TitleOutcome::kUnreadable;
+}
+
+DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,
+                                      HostLists& lists) {
+  DispatchReport report;
+  for (const EffectCategory& category : kEffectCategories) {
+    DispatchCategory(section, category, lists, report);
   }
+  DispatchTitle(section, packageName, lists, report);
   return report;
 }
 

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,18 +77,21 @@ struct DispatchReport {
   std::optional<TitleOutcome> title;  // when the section registers the package
 };
 
-// Called with each category, in the order of kEffectCategories, once its entries are merged:
-// its list is final then (the installer writes it back and frees it at once).
-using CategoryDone = std::function<void(const EffectCategory&)>;
+// Merges the entries of category's key in section, one by one, into the category's list in
+// lists (AddCategoryEntry), and adds what became of each to report.
+void DispatchCategory(const PackageSection& section, const EffectCategory& category,
+                      HostLists& lists, DispatchReport& report);
 
-// Acts on a section that was read: the entries of each category key, in the order of
-// kEffectCategories, go one by one to AddCategoryEntry with the list of lists and its file in
-// appDirectory, and then the category, done, to categoryDone (when given); last, a "Dir" of
-// "MovieTitle" registers the package in the title list, which is read from its file first. A
-// title file that exists but cannot be read is left alone. The report copies what it needs:
-// it stays valid when a list is freed.
+// Registers packageName in the title list of lists (read from its file first) when the section's
+// "Dir" is "MovieTitle", and says so in report. A title file that exists but cannot be read is
+// left alone (TitleOutcome::kUnreadable).
+void DispatchTitle(const PackageSection& section, const std::string& packageName, HostLists& lists,
+                   DispatchReport& report);
+
+// Acts on a section that was read: each category in the order of kEffectCategories
+// (DispatchCategory), then the title (DispatchTitle). The report copies what it needs: it stays
+// valid when a list is freed.
 DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,
-                                      const std::string& appDirectory, HostLists& lists,
-                                      const CategoryDone& categoryDone = {});
+                                      HostLists& lists);
 
 }  // namespace fx

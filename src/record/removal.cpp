@@ -188,13 +188,8 @@ void CompactList(EffectList& list) {
 
 class Remover {
  public:
-  Remover(const InstallRecord& record, std::string_view package, HostLists& lists,
-          const std::string& directory, bool everyStep)
-      : record_(record),
-        package_(package),
-        lists_(lists),
-        directory_(directory),
-        everyStep_(everyStep) {}
+  Remover(const InstallRecord& record, std::string_view package, HostLists& lists, bool everyStep)
+      : record_(record), package_(package), lists_(lists), everyStep_(everyStep) {}
 
   RemovalPlan Run() {
     const std::vector<Installation>& installations = record_.installations;
@@ -293,7 +288,7 @@ class Remover {
 
   // The list of a file, read at its first use; null when it cannot be read.
   EffectList* List(RecordFileIndex file) {
-    CategoryList& list = LoadedList(lists_, kEffectCategories[file], directory_);
+    CategoryList& list = lists_.List(kEffectCategories[file]);
     if (!list.Unreadable()) return &list.list;
     plan_.unreadable |= RecordFileBit(file);
     return nullptr;
@@ -413,7 +408,7 @@ class Remover {
   }
 
   void RemoveTitleLine(RemovalStep& step) {
-    TitleList* titles = LoadedTitles(lists_, directory_);
+    TitleList* titles = lists_.Titles();
     if (titles == nullptr) {
       plan_.unreadable |= kTitleListBit;
       step.effect = Effect::kListUnreadable;
@@ -464,7 +459,7 @@ class Remover {
     }
     bool empty = false;
     if (file == kTitleFileIndex) {
-      TitleList* titles = LoadedTitles(lists_, directory_);
+      TitleList* titles = lists_.Titles();
       empty = titles != nullptr && titles->lines.empty();
     } else {
       EffectList* list = List(file);
@@ -482,7 +477,6 @@ class Remover {
   const InstallRecord& record_;
   std::string_view package_;
   HostLists& lists_;
-  const std::string& directory_;
   std::vector<bool> removed_;          // by installation: one of the package's
   std::vector<std::uint32_t> lineOf_;  // the position in lines_ of each line event of the package
   KeyTable<LineKey, LineHistory> lines_;
@@ -510,8 +504,8 @@ bool RemoveDeclaredLine(EffectSection& section, std::string_view line) {
 }  // namespace
 
 RemovalPlan PlanRemoval(const InstallRecord& record, std::string_view package, HostLists& lists,
-                        const std::string& directory, bool everyStep) {
-  return Remover(record, package, lists, directory, everyStep).Run();
+                        bool everyStep) {
+  return Remover(record, package, lists, everyStep).Run();
 }
 
 void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
@@ -564,8 +558,7 @@ PackageDeclaration DeclarationOf(const std::string& name, const PackageTable& ta
 }
 
 RemovalPlan RemoveDeclared(const PackageDeclaration& package,
-                           const std::vector<PackageDeclaration>& others,
-                           const std::string& directory, HostLists& lists) {
+                           const std::vector<PackageDeclaration>& others, HostLists& lists) {
   RemovalPlan plan;
   for (const auto& declared : package.entries) {
     // Named, not bound: clang 14 does not let a lambda capture a structured binding.
@@ -588,7 +581,7 @@ RemovalPlan RemoveDeclared(const PackageDeclaration& package,
       }
     }
     if (step.effect == Effect::kLineStays) continue;
-    CategoryList& list = LoadedList(lists, *category, directory);
+    CategoryList& list = lists.List(*category);
     if (list.Unreadable()) {
       step.effect = Effect::kListUnreadable;
       plan.unreadable |= category->changeBit;
@@ -619,7 +612,7 @@ RemovalPlan RemoveDeclared(const PackageDeclaration& package,
     RemovalStep& step = plan.steps.emplace_back();
     step.effect = Effect::kTitleRemoved;
     step.file = kTitleFileIndex;
-    TitleList* titles = LoadedTitles(lists, directory);
+    TitleList* titles = lists.Titles();
     if (titles == nullptr) {
       step.effect = Effect::kListUnreadable;
       plan.unreadable |= kTitleListBit;

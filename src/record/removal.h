@@ -87,12 +87,12 @@ struct RemovalPlan {
 };
 
 // Computes the removal of every installation of package in record and applies it to lists,
-// reading each list file from directory at its first use. Files are neither written nor
+// which read each list file at its first use. Files are neither written nor
 // deleted here. A package the record does not hold gives an empty plan. Without everyStep,
 // the plan's steps are only those a user must hear of (lines changed by hand, files that
 // cannot be read), so that a removal of a million lines holds no million steps.
 RemovalPlan PlanRemoval(const InstallRecord& record, std::string_view package, HostLists& lists,
-                        const std::string& directory, bool everyStep = true);
+                        bool everyStep = true);
 
 // Makes record the record without package in every file whose bit is in done (written,
 // deleted, or left as it was): a file that could not be read or written keeps its lines, so
@@ -114,7 +114,6 @@ struct PackageDeclaration {
 };
 PackageDeclaration DeclarationOf(const std::string& name, const PackageTable& table);
 RemovalPlan RemoveDeclared(const PackageDeclaration& package,
-                           const std::vector<PackageDeclaration>& others,
-                           const std::string& directory, HostLists& lists);
+                           const std::vector<PackageDeclaration>& others, HostLists& lists);
 
 }  // namespace fx

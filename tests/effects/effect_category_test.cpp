@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "effects/host_lists.h"
 #include "effects/merge_index.h"
 #include "support/merge_oracle.h"
 #include "support/temp_dir.h"
@@ -206,17 +207,19 @@ TEST(MergeEffectEntry, LaterEntriesSeeWhatEarlierOnesDid) {
 
 TEST(AddCategoryEntry, LoadsTheListFileAtTheFirstEntry) {
   test::TempDir dir;
-  CategoryList style;
-  const std::string path = dir.PathOf("StyleList.txt");
+  HostLists lists(dir.Path().string());
+  const EffectCategory& category = kEffectCategories[3];  // StyleList.txt
+  const CategoryList& style = lists.categories[category.row];
 
   // The first entry loads the file even though the merge ignores it.
   dir.Write("StyleList.txt", "+S\ns1\n");
-  EXPECT_EQ(AddCategoryEntry(style, path, "no arrow").merge.outcome, MergeOutcome::kIgnoredNoGroup);
+  EXPECT_EQ(AddCategoryEntry(lists, category, "no arrow").merge.outcome,
+            MergeOutcome::kIgnoredNoGroup);
   EXPECT_EQ(Lines(style.list), (std::vector<std::string>{"[S]", "+S", "s1"}));
 
   // Once loaded, the list is not read again.
   dir.Write("StyleList.txt", "+Changed\n");
-  const EntryReport report = AddCategoryEntry(style, path, "S>s2");
+  const EntryReport report = AddCategoryEntry(lists, category, "S>s2");
   EXPECT_EQ(report.merge.outcome, MergeOutcome::kLineAppended);
   EXPECT_EQ(report.merge.line, 2u);
   EXPECT_EQ(report.entry.group, "S");
@@ -228,10 +231,12 @@ TEST(AddCategoryEntry, DropsEntriesForAListFileThatCannotBeRead) {
   test::TempDir dir;
   dir.Write("ToneList.txt", "+T\n");
   test::FileHolder holder(dir.PathOf("ToneList.txt"));
-  CategoryList tone;
+  HostLists lists(dir.Path().string());
+  const EffectCategory& category = kEffectCategories[5];  // ToneList.txt
+  const CategoryList& tone = lists.categories[category.row];
 
   for (const char* entry : {"T>t1", "U>u1"}) {
-    EXPECT_EQ(AddCategoryEntry(tone, dir.PathOf("ToneList.txt"), entry).merge.outcome,
+    EXPECT_EQ(AddCategoryEntry(lists, category, entry).merge.outcome,
               MergeOutcome::kListUnreadable);
   }
   EXPECT_TRUE(tone.list.sections.empty());

@@ -77,7 +77,7 @@ class DispatchTest : public ::testing::Test {
   DispatchReport Dispatch(const std::string& package) {
     const PackageSection section = ReadPackageSection(dir.PathOf("ExEffConfig.ini"), package);
     EXPECT_EQ(section.status, OpenStatus::kRead);
-    return DispatchPackageSection(section, package, dir.Name(), lists);
+    return DispatchPackageSection(section, package, lists);
   }
 
   // The lines of one category's list, all sections together.
@@ -90,7 +90,7 @@ class DispatchTest : public ::testing::Test {
   }
 
   TempDir dir;
-  HostLists lists;
+  HostLists lists{dir.Name()};
 };
 
 TEST_F(DispatchTest, HandsEveryItemToItsCategoryInOrder) {
@@ -118,20 +118,27 @@ TEST_F(DispatchTest, HandsEveryItemToItsCategoryInOrder) {
   EXPECT_FALSE(report.title.has_value());
 }
 
-// The installer writes a list back as soon as its category is done: by then every entry of
-// the category must be merged, and nothing of a later one.
-TEST_F(DispatchTest, TellsOfEachCategoryOnceItsEntriesAreMerged) {
+// The installer writes a list back as soon as its category is dispatched: by then every entry
+// of the category must be merged, and nothing of a later one.
+TEST_F(DispatchTest, ACategoryDispatchedHoldsItsEntriesAndNothingOfLaterOnes) {
   dir.Write("ExEffConfig.ini", "[P]\nScene=G>s\nTextIn=G>a;G>b\nDir=MovieTitle\n");
   const PackageSection section = ReadPackageSection(dir.PathOf("ExEffConfig.ini"), "P");
   std::vector<std::string> seen;
-  DispatchPackageSection(section, "P", dir.Name(), lists, [&](const EffectCategory& category) {
+  DispatchReport report;
+  for (const EffectCategory& category : kEffectCategories) {
+    DispatchCategory(section, category, lists, report);
     std::string lines;
-    for (const std::string& line : ListLines(category.row)) lines += " " + line;
+    for (size_t row = 0; row < kCategoryCount; ++row) {
+      for (const std::string& line : ListLines(row)) lines += " " + line;
+    }
     seen.push_back(std::string(category.key) + ":" + lines);
     EXPECT_FALSE(lists.titlesLoad.has_value());
-  });
-  EXPECT_EQ(seen, (std::vector<std::string>{"TextIn: +G a b", "TextStay:", "TextOut:", "Style:",
-                                            "Adjust:", "Tone:", "Scene: +G s"}));
+  }
+  DispatchTitle(section, "P", lists, report);
+  EXPECT_EQ(report.title, TitleOutcome::kAdded);
+  EXPECT_EQ(seen, (std::vector<std::string>{"TextIn: +G a b", "TextStay: +G a b", "TextOut: +G a b",
+                                            "Style: +G a b", "Adjust: +G a b", "Tone: +G a b",
+                                            "Scene: +G a b +G s"}));
   EXPECT_EQ(lists.titles.lines, std::vector<std::string_view>{"P"});
 }
 
@@ -146,7 +153,7 @@ TEST_F(DispatchTest, RegistersATitlePackageOnlyForDirMovieTitle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dirLine);
-    lists = HostLists();
+    lists = HostLists(dir.Name());
     dir.Write("ExEffConfig.ini", "[P Q]\n" + c.dirLine + "\n");
     const DispatchReport report = Dispatch("P Q");
     EXPECT_EQ(lists.titles.lines,
