@@ -2,5 +2,5 @@
 #include "app/install.h"
 
 int main(int argc, char** argv) {
-  return fx::InstallEffects(argc, argv, fx::InstallEnvironment::Real());
+  return fx::InstallEffects(argc, argv, fx::RunEnvironment::Real());
 }

@@ -2,5 +2,5 @@
 #include "app/remove.h"
 
 int main(int argc, char** argv) {
-  return fx::RemoveEffects(argc, argv, fx::InstallEnvironment::Real());
+  return fx::RemoveEffects(argc, argv, fx::RunEnvironment::Real());
 }

@@ -1,44 +1,17 @@
 #include "app/install.h"
 
-#include <exception>
-#include <iostream>
 #include <vector>
 
-#include "app/host_notification.h"
 #include "app/problems.h"
 #include "app/write_back.h"
 #include "effects/host_lists.h"
 #include "package/package_section.h"
-#include "platform/directory_lock.h"
 #include "platform/file.h"
-#include "platform/process.h"
-#include "platform/stray_files.h"
 #include "record/install_record.h"
 
 namespace fx {
 
-std::string AppDirectoryOf(const std::string& executablePath) {
-  // As the system gives it: blanks at either end are part of a folder's name, and trimming
-  // them would name another folder.
-  return executablePath.substr(0, platform::FindLastPathSeparator(executablePath));
-}
-
-bool FindAppDirectory(const ExecutablePathQuery& executablePath, std::string& directory,
-                      std::string& reason) {
-  std::string executable;
-  if (!executablePath(executable, reason)) return false;
-  directory = AppDirectoryOf(executable);
-  return true;
-}
-
 namespace {
-
-std::vector<std::string> PathsIn(const std::string& directory,
-                                 const std::vector<std::string>& names) {
-  std::vector<std::string> paths;
-  for (const std::string& name : names) paths.push_back(platform::PathIn(directory, name));
-  return paths;
-}
 
 // What the installation did, for the record: every entry that was merged, and the files that
 // were missing.
@@ -126,7 +99,7 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
   return written.mask;
 }
 
-void Run(const std::string& packageName, const InstallEnvironment& environment, RunReport& report) {
+void Run(const std::string& packageName, const RunEnvironment& environment, RunReport& report) {
   std::string directory;
   std::string reason;
   if (!FindAppDirectory(environment.executablePath, directory, reason)) {
@@ -139,42 +112,7 @@ void Run(const std::string& packageName, const InstallEnvironment& environment, 
 
 }  // namespace
 
-void ChangeFilesInHostDirectory(const std::string& directory, const InstallEnvironment& environment,
-                                RunReport& report, const std::function<ChangeMask()>& change) {
-  ChangeMask mask = 0;
-  {
-    platform::DirectoryLock lock;
-    std::string reason;
-    switch (lock.Acquire(directory, environment.lockTimeout, reason)) {
-      case platform::LockStatus::kAcquired:
-        platform::CleanUpInterruptedReplacements(PathsIn(directory, WritableFileNames()));
-        mask = change();
-        break;
-      case platform::LockStatus::kTimedOut:
-        report.Problem(problem::OtherInstallationRunning(directory, environment.lockTimeout));
-        return;
-      case platform::LockStatus::kFailed:
-        report.Problem(problem::CannotLock(directory, reason));
-        return;
-    }
-  }
-  // Every file is closed and the lock released: the next run need not wait for the editor.
-  if (mask != 0) {
-    const std::string notTold = problem::HostNotTold(environment.notifyHost(mask));
-    if (!notTold.empty()) report.Problem(notTold);
-  }
-}
-
-InstallEnvironment InstallEnvironment::Real() {
-  return {.startUp = platform::StartUp,
-          .executablePath = platform::ExecutablePath,
-          .notifyHost = NotifyHost,
-          .lockTimeout = kInstallLockTimeout,
-          .out = &std::cout,
-          .err = &std::cerr};
-}
-
-int InstallEffects(int argc, char** argv, const InstallEnvironment& environment) {
+int InstallEffects(int argc, char** argv, const RunEnvironment& environment) {
   if (!environment.startUp()) {
     *environment.out << kStartUpFailedMessage << std::flush;
     return kExitStartUpFailed;
@@ -183,15 +121,8 @@ int InstallEffects(int argc, char** argv, const InstallEnvironment& environment)
   const std::string packageName = argv[1];
 
   RunReport report;
-  try {
-    Run(packageName, environment, report);
-  } catch (const std::exception& error) {
-    // Out of memory, or anything else that the run did not foresee: whatever was written by
-    // then is complete, since every file is replaced as a whole.
-    report.Problem(problem::Unexpected(error.what()));
-  }
-  for (const std::string& line : report.lines) *environment.err << "fxinstall: " << line << '\n';
-  environment.err->flush();
+  RunGuarded(report, [&] { Run(packageName, environment, report); });
+  WriteReport("fxinstall", report, environment);
   return report.failed ? kExitPartlyFailed : kExitDone;
 }
 

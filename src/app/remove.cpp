@@ -1,6 +1,5 @@
 #include "app/remove.h"
 
-#include <exception>
 #include <string_view>
 
 #include "app/problems.h"
@@ -116,7 +115,7 @@ ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
   return WriteBackRemoval(plan, lists, run).mask;
 }
 
-void Run(RemovalRun& run, const InstallEnvironment& environment) {
+void Run(RemovalRun& run, const RunEnvironment& environment) {
   std::string reason;
   if (!FindAppDirectory(environment.executablePath, run.directory, reason)) {
     run.report.Problem(problem::NoAppDirectory(reason));
@@ -129,7 +128,7 @@ void Run(RemovalRun& run, const InstallEnvironment& environment) {
 
 }  // namespace
 
-int RemoveEffects(int argc, char** argv, const InstallEnvironment& environment) {
+int RemoveEffects(int argc, char** argv, const RunEnvironment& environment) {
   if (!environment.startUp()) {
     *environment.out << kStartUpFailedMessage << std::flush;
     return kExitStartUpFailed;
@@ -154,13 +153,8 @@ int RemoveEffects(int argc, char** argv, const InstallEnvironment& environment) 
     return kExitUsage;
   }
   run.package = argv[next];
-  try {
-    Run(run, environment);
-  } catch (const std::exception& error) {
-    run.report.Problem(problem::Unexpected(error.what()));
-  }
-  for (const std::string& line : run.report.lines) *environment.err << "fxremove: " << line << '\n';
-  environment.err->flush();
+  RunGuarded(run.report, [&] { Run(run, environment); });
+  WriteReport("fxremove", run.report, environment);
   if (run.report.failed) return kExitPartlyFailed;
   return run.noRecord ? kExitNoRecord : kExitDone;
 }

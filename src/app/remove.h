@@ -1,11 +1,11 @@
 // One removal run: fxremove [--from-config] PackageName.
 #pragma once
 
-#include "app/install.h"
+#include "app/run.h"
 
 namespace fx {
 
-// Exit codes of fxremove: kExitDone, kExitNoRecord, kExitPartlyFailed (install.h).
+// Exit codes of fxremove: kExitDone, kExitNoRecord, kExitPartlyFailed (run.h).
 inline constexpr int kExitNoRecord = 1;  // no record of the package: nothing was changed
 inline constexpr int kExitUsage = 2;     // a command line that does not fit: nothing was changed
 
@@ -23,6 +23,6 @@ inline constexpr int kExitUsage = 2;     // a command line that does not fit: no
 // with the usage on err when the command line does not fit (an option that is not one of
 // fxremove's is never taken for a package).
 // Lines changed by hand since are named on err and left alone.
-int RemoveEffects(int argc, char** argv, const InstallEnvironment& environment);
+int RemoveEffects(int argc, char** argv, const RunEnvironment& environment);
 
 }  // namespace fx

@@ -631,30 +631,19 @@ bool ParseCheckArguments(int argc, const char* const* argv, CheckArguments& argu
   return next == argc;
 }
 
-int RunCheck(int argc, const char* const* argv,
-             const std::function<bool(std::string&, std::string&)>& executablePath,
-             std::ostream& out, std::ostream& err) {
+namespace {
+
+int CheckAsArgued(const CheckArguments& arguments, const RunEnvironment& environment,
+                  RunReport& report) {
   using Mode = CheckArguments::Mode;
-  CheckArguments arguments;
-  if (!ParseCheckArguments(argc, argv, arguments)) {
-    err << kCheckUsage;
-    return kCheckFailed;
-  }
-  if (arguments.mode == Mode::kHelp) {
-    out << kCheckUsage << kCheckHelp;
-    return kCheckAllApplied;
-  }
-  if (arguments.mode == Mode::kVersion) {
-    out << "fxcheck " << kVersion << '\n';
-    return kCheckAllApplied;
-  }
+  std::ostream& out = *environment.out;
   std::string directory;
   if (arguments.hostDirectory) {
     directory = platform::PathArgument(*arguments.hostDirectory);
   } else {
     std::string reason;
-    if (!FindAppDirectory(executablePath, directory, reason)) {
-      err << "fxcheck: " << problem::NoAppDirectory(reason) << '\n';
+    if (!FindAppDirectory(environment.executablePath, directory, reason)) {
+      report.Problem(problem::NoAppDirectory(reason));
       return kCheckFailed;
     }
   }
@@ -663,7 +652,7 @@ int RunCheck(int argc, const char* const* argv,
   platform::DirectoryLock lock;
   std::string reason;
   // A directory that cannot be locked (one that does not exist, say) has nothing to disturb.
-  if (lock.Acquire(directory, kInstallLockTimeout, reason) == platform::LockStatus::kTimedOut) {
+  if (lock.Acquire(directory, environment.lockTimeout, reason) == platform::LockStatus::kTimedOut) {
     out << "error: cannot check " << platform::DisplayPath(directory)
         << " now: another installation there did not finish within a minute\n";
     return kCheckFailed;
@@ -680,6 +669,32 @@ int RunCheck(int argc, const char* const* argv,
                               : platform::PathArgument(arguments.configFile),
                           out);
   }
+}
+
+}  // namespace
+
+int RunCheck(int argc, const char* const* argv, const RunEnvironment& environment) {
+  using Mode = CheckArguments::Mode;
+  std::ostream& out = *environment.out;
+  std::ostream& err = *environment.err;
+  CheckArguments arguments;
+  if (!ParseCheckArguments(argc, argv, arguments)) {
+    err << kCheckUsage;
+    return kCheckFailed;
+  }
+  if (arguments.mode == Mode::kHelp) {
+    out << kCheckUsage << kCheckHelp;
+    return kCheckAllApplied;
+  }
+  if (arguments.mode == Mode::kVersion) {
+    out << "fxcheck " << kVersion << '\n';
+    return kCheckAllApplied;
+  }
+  RunReport report;
+  int exit = kCheckFailed;
+  RunGuarded(report, [&] { exit = CheckAsArgued(arguments, environment, report); });
+  WriteReport("fxcheck", report, environment);
+  return report.failed ? kCheckFailed : exit;
 }
 
 int ListInstallations(const std::string& appDirectory, std::ostream& out) {

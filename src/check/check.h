@@ -1,10 +1,11 @@
 // fxcheck: what installing a package would do, told without changing a file.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "app/run.h"
 
 namespace fx {
 
@@ -41,11 +42,10 @@ bool ParseCheckArguments(int argc, const char* const* argv, CheckArguments& argu
 
 // Runs fxcheck with the command line argv: the usage on err and kCheckFailed when it does not
 // fit; the help or the version on out; otherwise the plan (or the list of installations) on
-// out, in the directory given or the program's own (asked of executablePath), once no
-// installation or removal is under way there.
-int RunCheck(int argc, const char* const* argv,
-             const std::function<bool(std::string&, std::string&)>& executablePath,
-             std::ostream& out, std::ostream& err);
+// out, in the directory given or the program's own (asked of the environment's
+// executablePath), once no installation or removal is under way there (waiting up to its
+// lockTimeout). Its start-up and host editor are not used.
+int RunCheck(int argc, const char* const* argv, const RunEnvironment& environment);
 
 // Prints the installations that the record in appDirectory holds, in the order they ran: for
 // each, the lines it changed in each list, the files and sections it created, and whether it

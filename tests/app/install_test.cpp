@@ -50,7 +50,7 @@ class InstallTest : public ::testing::Test {
   platform::SendOutcome hostOutcome{platform::Delivery::kDelivered};
   std::ostringstream out;
   std::ostringstream err;
-  InstallEnvironment environment = test::InProcessEnvironment(dir, masks, hostOutcome, out, err);
+  RunEnvironment environment = test::InProcessEnvironment(dir, masks, hostOutcome, out, err);
 };
 
 TEST_F(InstallTest, WritesBackEveryListThatHoldsASection) {

@@ -38,7 +38,7 @@ class RemoveTest : public ::testing::Test {
     original = Lists();
   }
 
-  int Run(int (*program)(int, char**, const InstallEnvironment&), std::vector<std::string> args) {
+  int Run(int (*program)(int, char**, const RunEnvironment&), std::vector<std::string> args) {
     err.str("");
     return test::RunProgram(program, std::move(args), environment);
   }
@@ -68,7 +68,7 @@ class RemoveTest : public ::testing::Test {
   std::ostringstream out;
   std::ostringstream err;
   const platform::SendOutcome delivered{platform::Delivery::kDelivered};
-  InstallEnvironment environment = test::InProcessEnvironment(dir, masks, delivered, out, err);
+  RunEnvironment environment = test::InProcessEnvironment(dir, masks, delivered, out, err);
 };
 
 TEST_F(RemoveTest, RemovingBothPackagesInEitherOrderGivesBackTheHostsFiles) {

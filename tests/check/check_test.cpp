@@ -279,11 +279,17 @@ TEST(CheckArgumentsTest, HelpVersionAndUsage) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
     std::ostringstream out;
     std::ostringstream err;
-    const auto noPath = [](std::string&, std::string& reason) {
-      reason = "not asked";
-      return false;
-    };
-    EXPECT_EQ(RunCheck(static_cast<int>(argv.size()), argv.data(), noPath, out, err), c.exit);
+    const RunEnvironment environment{.startUp = {},
+                                     .executablePath =
+                                         [](std::string&, std::string& reason) {
+                                           reason = "not asked";
+                                           return false;
+                                         },
+                                     .notifyHost = {},
+                                     .lockTimeout = kInstallLockTimeout,
+                                     .out = &out,
+                                     .err = &err};
+    EXPECT_EQ(RunCheck(static_cast<int>(argv.size()), argv.data(), environment), c.exit);
     EXPECT_EQ(out.str().substr(0, c.outStart.size()), c.outStart);
     EXPECT_EQ(c.outStart.empty(), out.str().empty());
     EXPECT_EQ(err.str(), c.err);

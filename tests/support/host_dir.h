@@ -26,7 +26,7 @@ class HostDir {
 
   int Install(const std::string& package) { return Run(InstallEffects, {package}); }
   int Remove(const std::string& package) { return Run(RemoveEffects, {package}); }
-  int Run(int (*program)(int, char**, const InstallEnvironment&), std::vector<std::string> args) {
+  int Run(int (*program)(int, char**, const RunEnvironment&), std::vector<std::string> args) {
     err.str("");
     return RunProgram(program, std::move(args), environment);
   }
@@ -43,7 +43,7 @@ class HostDir {
   std::ostringstream out;
   std::ostringstream err;
   const platform::SendOutcome delivered{platform::Delivery::kDelivered};
-  InstallEnvironment environment = InProcessEnvironment(dir, masks, delivered, out, err);
+  RunEnvironment environment = InProcessEnvironment(dir, masks, delivered, out, err);
 };
 
 // What the host editor sees in a list file: for each section (by name, and which of that name

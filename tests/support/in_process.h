@@ -13,9 +13,9 @@ namespace fx::test {
 
 // The program lies in dir; the host editor appends each mask to masks and answers with
 // *hostOutcome, which the caller may change between runs.
-inline InstallEnvironment InProcessEnvironment(const TempDir& dir, std::vector<ChangeMask>& masks,
-                                               const platform::SendOutcome& hostOutcome,
-                                               std::ostream& out, std::ostream& err) {
+inline RunEnvironment InProcessEnvironment(const TempDir& dir, std::vector<ChangeMask>& masks,
+                                           const platform::SendOutcome& hostOutcome,
+                                           std::ostream& out, std::ostream& err) {
   return {.startUp = [] { return true; },
           .executablePath =
               [&dir](std::string& path, std::string&) {
@@ -33,8 +33,8 @@ inline InstallEnvironment InProcessEnvironment(const TempDir& dir, std::vector<C
 }
 
 // Runs program with args after the program's own name (argv[0]).
-inline int RunProgram(int (*program)(int, char**, const InstallEnvironment&),
-                      std::vector<std::string> args, const InstallEnvironment& environment) {
+inline int RunProgram(int (*program)(int, char**, const RunEnvironment&),
+                      std::vector<std::string> args, const RunEnvironment& environment) {
   args.insert(args.begin(), "fx");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
