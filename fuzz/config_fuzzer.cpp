@@ -10,6 +10,7 @@
 #include "effects/effect_list.h"
 #include "effects/host_lists.h"
 #include "fuzz_support.h"
+#include "package/dispatch.h"
 #include "package/package_section.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const PackageSection section =
       ReadPackageSection(fuzz::ScratchDirectory() + "/ExEffConfig.ini", package);
-  FX_FUZZ_CHECK(section.status == platform::OpenStatus::kRead);
+  FX_FUZZ_CHECK(section.load.status == platform::OpenStatus::kRead);
   HostLists lists(fuzz::ScratchDirectory());
   DispatchPackageSection(section, package, lists);
   for (const CategoryList& category : lists.categories) {

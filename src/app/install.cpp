@@ -5,6 +5,7 @@
 #include "app/problems.h"
 #include "app/write_back.h"
 #include "effects/host_lists.h"
+#include "package/dispatch.h"
 #include "package/package_section.h"
 #include "platform/file.h"
 #include "record/install_record.h"
@@ -46,8 +47,8 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
                          RunReport& report) {
   const std::string config = platform::PathIn(directory, kPackageConfigFile);
   const PackageSection section = ReadPackageSection(config, packageName);
-  if (section.status == platform::OpenStatus::kFailed) {
-    report.Problem(problem::CannotRead(config, section.reason, problem::kNothingInstalled));
+  if (section.load.status == platform::OpenStatus::kFailed) {
+    report.Problem(problem::CannotRead(config, section.load.reason, problem::kNothingInstalled));
     return 0;
   }
   const std::string recordPath = platform::PathIn(directory, kInstallRecordFile);

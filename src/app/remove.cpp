@@ -90,8 +90,8 @@ ChangeMask RemoveRecorded(RemovalRun& run) {
 ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
   const std::string path = platform::PathIn(run.directory, kPackageConfigFile);
   const ConfigSections config = ReadEverySection(path);
-  if (config.status == platform::OpenStatus::kFailed) {
-    run.report.Problem(problem::CannotRead(path, config.reason, problem::kNothingRemoved));
+  if (config.load.status == platform::OpenStatus::kFailed) {
+    run.report.Problem(problem::CannotRead(path, config.load.reason, problem::kNothingRemoved));
     return 0;
   }
   std::vector<PackageDeclaration> others;

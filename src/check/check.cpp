@@ -17,6 +17,7 @@
 #include "effects/effect_category.h"
 #include "effects/host_lists.h"
 #include "effects/title_list.h"
+#include "package/dispatch.h"
 #include "package/package_section.h"
 #include "platform/directory_lock.h"
 #include "platform/file.h"
@@ -233,11 +234,12 @@ class Checker : PlanOutput {
 
   int Run() {
     const PackageSection section = ReadPackageSection(configPath_, package_);
-    if (section.status != platform::OpenStatus::kRead) {
+    if (section.load.status != platform::OpenStatus::kRead) {
       Say(Level::kError,
-          (section.status == platform::OpenStatus::kMissing ? "no " : "cannot read ") +
+          (section.load.status == platform::OpenStatus::kMissing ? "no " : "cannot read ") +
               platform::DisplayPath(configPath_) +
-              (section.status == platform::OpenStatus::kMissing ? "" : ": " + section.reason));
+              (section.load.status == platform::OpenStatus::kMissing ? ""
+                                                                     : ": " + section.load.reason));
       return ExitCode();
     }
     ReportEncoding(section.found);

@@ -5,6 +5,7 @@
 
 #include "common/narrow_string.h"
 #include "effects/effect_category.h"
+#include "effects/list_file.h"
 #include "effects/title_list.h"
 #include "package/split.h"
 #include "platform/text_file.h"
@@ -18,11 +19,8 @@ std::string SectionHeaderOf(const std::string& packageName) {
 PackageSection ReadPackageSection(const std::string& path, const std::string& packageName) {
   PackageSection section;
   platform::TextFileReader file;
-  section.status = file.ReadAll(path);
-  if (section.status != platform::OpenStatus::kRead) {
-    section.reason = file.Error();
-    return section;
-  }
+  section.load = ReadWholeFile(file, path);
+  if (section.load.status != platform::OpenStatus::kRead) return section;
 
   const std::string header = SectionHeaderOf(packageName);
   std::string_view line;
@@ -65,11 +63,8 @@ PackageSection ReadPackageSection(const std::string& path, const std::string& pa
 ConfigSections ReadEverySection(const std::string& path) {
   ConfigSections config;
   platform::TextFileReader file;
-  config.status = file.ReadAll(path);
-  if (config.status != platform::OpenStatus::kRead) {
-    config.reason = file.Error();
-    return config;
-  }
+  config.load = ReadWholeFile(file, path);
+  if (config.load.status != platform::OpenStatus::kRead) return config;
   PackageTable* open = nullptr;  // the table of the section being read, if any
   std::string_view line;
   while (file.ReadLine(line)) {
@@ -91,34 +86,16 @@ ConfigSections ReadEverySection(const std::string& path) {
   return config;
 }
 
-void DispatchCategory(const PackageSection& section, const EffectCategory& category,
-                      HostLists& lists, DispatchReport& report) {
-  const auto value = section.table.find(std::string(category.key));
-  if (value == section.table.end() || value->second.empty()) return;
+std::vector<std::string> EntriesOf(const PackageTable& table, const EffectCategory& category) {
   std::vector<std::string> items;
-  SplitByDelimiter(value->second, ";", items);
-  for (std::string& item : items) {
-    EntryReport entry = AddCategoryEntry(lists, category, item);
-    report.items.push_back({&category, std::move(item), std::move(entry)});
-  }
+  const auto value = table.find(std::string(category.key));
+  if (value != table.end()) SplitByDelimiter(value->second, ";", items);
+  return items;
 }
 
-void DispatchTitle(const PackageSection& section, const std::string& packageName, HostLists& lists,
-                   DispatchReport& report) {
-  const auto dir = section.table.find(kTitleKey);
-  if (dir == section.table.end() || dir->second != kTitleValue) return;
-  TitleList* titles = lists.Titles();
-  report.title = titles ? RegisterTitlePackage(*titles, packageName) : TitleOutcome::kUnreadable;
-}
-
-DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,
-                                      HostLists& lists) {
-  DispatchReport report;
-  for (const EffectCategory& category : kEffectCategories) {
-    DispatchCategory(section, category, lists, report);
-  }
-  DispatchTitle(section, packageName, lists, report);
-  return report;
+bool RegistersTitle(const PackageTable& table) {
+  const auto dir = table.find(kTitleKey);
+  return dir != table.end() && dir->second == kTitleValue;
 }
 
 }  // namespace fx

@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "effects/effect_category.h"
-#include "effects/host_lists.h"
-#include "effects/title_list.h"
-#include "platform/file.h"
+#include "effects/effect_list.h"
 
 namespace fx {
 
@@ -42,8 +40,7 @@ struct BodyLine {
 };
 
 struct PackageSection {
-  platform::OpenStatus status = platform::OpenStatus::kRead;  // of reading the config file
-  std::string reason;          // why the file is missing or could not be read
+  LoadResult load;             // how the config file was read
   bool found = false;          // the package's header line was in the file
   std::size_t headerLine = 0;  // its line number, from 1
   PackageTable table;
@@ -60,38 +57,16 @@ PackageSection ReadPackageSection(const std::string& path, const std::string& pa
 // Every section of the config file at path, by name, each with its key table (the first
 // section of a name counts, as for ReadPackageSection). kFailed: the file cannot be read.
 struct ConfigSections {
-  platform::OpenStatus status = platform::OpenStatus::kRead;
-  std::string reason;
+  LoadResult load;
   std::vector<std::pair<std::string, PackageTable>> sections;
 };
 ConfigSections ReadEverySection(const std::string& path);
 
-// What dispatching a package section did.
-struct DispatchReport {
-  struct Item {
-    const EffectCategory* category;
-    std::string item;  // as split from the value, untrimmed
-    EntryReport report;
-  };
-  std::vector<Item> items;            // in dispatch order
-  std::optional<TitleOutcome> title;  // when the section registers the package
-};
+// The items of category's key in table, split at ";" (untrimmed, empty ones dropped); none
+// when the table has no such key.
+std::vector<std::string> EntriesOf(const PackageTable& table, const EffectCategory& category);
 
-// Merges the entries of category's key in section, one by one, into the category's list in
-// lists (AddCategoryEntry), and adds what became of each to report.
-void DispatchCategory(const PackageSection& section, const EffectCategory& category,
-                      HostLists& lists, DispatchReport& report);
-
-// Registers packageName in the title list of lists (read from its file first) when the section's
-// "Dir" is "MovieTitle", and says so in report. A title file that exists but cannot be read is
-// left alone (TitleOutcome::kUnreadable).
-void DispatchTitle(const PackageSection& section, const std::string& packageName, HostLists& lists,
-                   DispatchReport& report);
-
-// Acts on a section that was read: each category in the order of kEffectCategories
-// (DispatchCategory), then the title (DispatchTitle). The report copies what it needs: it stays
-// valid when a list is freed.
-DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,
-                                      HostLists& lists);
+// Whether table registers its package as a title package: its "Dir" is "MovieTitle".
+bool RegistersTitle(const PackageTable& table);
 
 }  // namespace fx

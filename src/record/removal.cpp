@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "effects/merge_index.h"
-#include "package/split.h"
 
 namespace fx {
 namespace {
@@ -539,21 +538,15 @@ void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
 }
 
 PackageDeclaration DeclarationOf(const std::string& name, const PackageTable& table) {
-  PackageDeclaration declaration{name, {}, false};
-  std::vector<std::string> items;
+  PackageDeclaration declaration{name, {}, RegistersTitle(table)};
   for (const EffectCategory& category : kEffectCategories) {
-    const auto value = table.find(std::string(category.key));
-    if (value == table.end()) continue;
-    SplitByDelimiter(value->second, ";", items);
-    for (const std::string& item : items) {
+    for (const std::string& item : EntriesOf(table, category)) {
       ParsedEntry entry = ParseEffectEntry(item);
       if (!entry.group.empty() && !entry.line.empty()) {
         declaration.entries.emplace_back(&category, std::move(entry));
       }
     }
   }
-  const auto dir = table.find(kTitleKey);
-  declaration.title = dir != table.end() && dir->second == kTitleValue;
   return declaration;
 }
 

@@ -1,4 +1,5 @@
 #include "package/package_section.h"
+#include "package/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(ReadPackageTable, FindsTheSectionAndItsKeys) {
     SCOPED_TRACE(c.rule);
     dir.Write("ExEffConfig.ini", c.config);
     const PackageSection section = ReadPackageSection(dir.PathOf("ExEffConfig.ini"), c.package);
-    EXPECT_EQ(section.status, OpenStatus::kRead);
+    EXPECT_EQ(section.load.status, OpenStatus::kRead);
     EXPECT_EQ(section.found, c.found);
     EXPECT_EQ(section.table, c.table);
   }
@@ -76,7 +77,7 @@ class DispatchTest : public ::testing::Test {
   // Reads the section of package from the config and dispatches it into lists.
   DispatchReport Dispatch(const std::string& package) {
     const PackageSection section = ReadPackageSection(dir.PathOf("ExEffConfig.ini"), package);
-    EXPECT_EQ(section.status, OpenStatus::kRead);
+    EXPECT_EQ(section.load.status, OpenStatus::kRead);
     return DispatchPackageSection(section, package, lists);
   }
 
@@ -174,13 +175,14 @@ TEST_F(DispatchTest, ATitleListThatCannotBeReadIsLeftAlone) {
 
 TEST(ReadPackageSection, TellsAMissingConfigFromOneThatCannotBeRead) {
   TempDir dir;
-  EXPECT_EQ(ReadPackageSection(dir.PathOf("ExEffConfig.ini"), "P").status, OpenStatus::kMissing);
+  EXPECT_EQ(ReadPackageSection(dir.PathOf("ExEffConfig.ini"), "P").load.status,
+            OpenStatus::kMissing);
 
   dir.Write("ExEffConfig.ini", "[P]\nTextIn=G>a\nDir=MovieTitle\n");
   test::FileHolder holder(dir.PathOf("ExEffConfig.ini"));
   const PackageSection section = ReadPackageSection(dir.PathOf("ExEffConfig.ini"), "P");
-  EXPECT_EQ(section.status, OpenStatus::kFailed);
-  EXPECT_EQ(section.reason, "locked by another process");
+  EXPECT_EQ(section.load.status, OpenStatus::kFailed);
+  EXPECT_EQ(section.load.reason, "locked by another process");
   EXPECT_TRUE(section.table.empty());
 }
 
