@@ -8,7 +8,11 @@ namespace fx::problem {
 
 std::string CannotRead(const std::string& path, const std::string& reason,
                        const char* consequence) {
-  return "cannot read " + platform::DisplayPath(path) + ": " + reason + "; " + consequence;
+  return CannotRead(path, reason) + "; " + consequence;
+}
+
+std::string CannotRead(const std::string& path, const std::string& reason) {
+  return "cannot read " + platform::DisplayPath(path) + ": " + reason;
 }
 
 std::vector<std::string> FilesLeftUnread(const HostLists& lists) {
@@ -83,10 +87,14 @@ std::string Unexpected(const char* what) {
 }
 
 std::string NoRecord(const std::string& package, const std::string& recordPath) {
-  return "no record of the package " + package + " in " + platform::DisplayPath(recordPath) +
+  return NoRecordOf(package, recordPath) +
          "; nothing was changed: for a package installed before records were kept, run "
          "fxremove --from-config " +
          package;
+}
+
+std::string NoRecordOf(const std::string& package, const std::string& recordPath) {
+  return "no record of the package " + package + " in " + platform::DisplayPath(recordPath);
 }
 
 std::string NoSection(const std::string& package, const std::string& configPath) {

@@ -1,5 +1,7 @@
-// Every sentence that the installer writes about a problem, in one place: one line each,
-// naming the file (or the window), the reason and what the user can do.
+// Every sentence that the programs write about a problem, in one place: one line each, naming
+// the file (or the window), the reason and what the user can do. fxinstall and fxremove write
+// them after their name; fxcheck after "error: " or "warning: ", where its plan meets the same
+// problem (what it adds of its own is about the plan).
 #pragma once
 
 #include <chrono>
@@ -30,6 +32,8 @@ namespace fx::problem {
 
 // A file that exists but could not be read; consequence: what the run did about it.
 std::string CannotRead(const std::string& path, const std::string& reason, const char* consequence);
+// The same without a consequence, for fxcheck, which changes nothing.
+std::string CannotRead(const std::string& path, const std::string& reason);
 inline constexpr char kLeftUnchanged[] = "it is left unchanged";
 inline constexpr char kNothingInstalled[] = "nothing was installed";
 inline constexpr char kNothingRemoved[] = "nothing was removed";
@@ -54,6 +58,8 @@ std::string Unexpected(const char* what);
 
 // fxremove's lines.
 std::string NoRecord(const std::string& package, const std::string& recordPath);
+// What NoRecord says first: no record of the package in the record at recordPath.
+std::string NoRecordOf(const std::string& package, const std::string& recordPath);
 std::string NoSection(const std::string& package, const std::string& configPath);
 std::string ChangedByHand(const std::string& path, const std::string& group,
                           const std::string& expected, const std::string& now);

@@ -235,11 +235,9 @@ class Checker : PlanOutput {
   int Run() {
     const PackageSection section = ReadPackageSection(configPath_, package_);
     if (section.load.status != platform::OpenStatus::kRead) {
-      Say(Level::kError,
-          (section.load.status == platform::OpenStatus::kMissing ? "no " : "cannot read ") +
-              platform::DisplayPath(configPath_) +
-              (section.load.status == platform::OpenStatus::kMissing ? ""
-                                                                     : ": " + section.load.reason));
+      Say(Level::kError, section.load.status == platform::OpenStatus::kMissing
+                             ? "no " + platform::DisplayPath(configPath_)
+                             : problem::CannotRead(configPath_, section.load.reason));
       return ExitCode();
     }
     ReportEncoding(section.found);
@@ -505,15 +503,14 @@ class RemovalChecker : PlanOutput {
     InstallRecord record;
     const LoadResult loaded = LoadInstallRecord(record, path);
     if (loaded.status == platform::OpenStatus::kFailed) {
-      Say(Level::kError, "cannot read " + platform::DisplayPath(path) + ": " + loaded.reason);
+      Say(Level::kError, problem::CannotRead(path, loaded.reason));
       return ExitCode();
     }
     const auto installations =
         std::count_if(record.installations.begin(), record.installations.end(),
                       [&](const Installation& i) { return i.package == package_; });
     if (installations == 0) {
-      Say(Level::kError, "no record of the package " + package_ + " in " +
-                             platform::DisplayPath(path) +
+      Say(Level::kError, problem::NoRecordOf(package_, path) +
                              ": fxremove would change nothing (for a package installed before "
                              "records were kept: fxremove --from-config " +
                              package_ + ")");
@@ -704,7 +701,7 @@ int ListInstallations(const std::string& appDirectory, std::ostream& out) {
   InstallRecord record;
   const LoadResult loaded = LoadInstallRecord(record, path);
   if (loaded.status == platform::OpenStatus::kFailed) {
-    out << "error: cannot read " << platform::DisplayPath(path) << ": " << loaded.reason << '\n';
+    out << "error: " << problem::CannotRead(path, loaded.reason) << '\n';
     return kCheckFailed;
   }
   if (record.installations.empty()) {
