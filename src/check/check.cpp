@@ -590,9 +590,9 @@ class RemovalChecker : PlanOutput {
 
 }  // namespace
 
-bool ParseCheckArguments(int argc, const char* const* argv, CheckArguments& arguments) {
+std::optional<CheckArguments> ParseCheckArguments(int argc, const char* const* argv) {
   using Mode = CheckArguments::Mode;
-  arguments = {};
+  CheckArguments arguments;
   int next = 1;
   const auto option = [&](std::string_view name) {
     if (next >= argc || std::string_view(argv[next]) != name) return false;
@@ -601,33 +601,35 @@ bool ParseCheckArguments(int argc, const char* const* argv, CheckArguments& argu
   };
   if (argc == 2 && (option("--help") || option("-h"))) {
     arguments.mode = Mode::kHelp;
-    return true;
+    return arguments;
   }
   if (argc == 2 && option("--version")) {
     arguments.mode = Mode::kVersion;
-    return true;
+    return arguments;
   }
   if (option("--installed")) {
     arguments.mode = Mode::kInstalled;
   } else if (option("--remove")) {
     arguments.mode = Mode::kRemove;
   } else if (option("--config")) {
-    if (next >= argc || argv[next][0] == '\0') return false;
+    if (next >= argc || argv[next][0] == '\0') return std::nullopt;
     arguments.configFile = argv[next++];
   }
   if (arguments.mode != Mode::kInstalled) {
     // An option of another program, or a mistyped one, is never taken for a package.
     if (next >= argc || argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--")) {
-      return false;
+      return std::nullopt;
     }
     arguments.packageName = argv[next++];
   }
   if (next < argc) {
-    if (argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--")) return false;
+    if (argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--"))
+      return std::nullopt;
     arguments.hostDirectory = argv[next++];
   }
   // A path with blanks that was not quoted arrives as several arguments.
-  return next == argc;
+  if (next != argc) return std::nullopt;
+  return arguments;
 }
 
 namespace {
@@ -676,11 +678,12 @@ int RunCheck(int argc, const char* const* argv, const RunEnvironment& environmen
   using Mode = CheckArguments::Mode;
   std::ostream& out = *environment.out;
   std::ostream& err = *environment.err;
-  CheckArguments arguments;
-  if (!ParseCheckArguments(argc, argv, arguments)) {
+  const std::optional<CheckArguments> parsed = ParseCheckArguments(argc, argv);
+  if (!parsed) {
     err << kCheckUsage;
     return kCheckFailed;
   }
+  const CheckArguments& arguments = *parsed;
   if (arguments.mode == Mode::kHelp) {
     out << kCheckUsage << kCheckHelp;
     return kCheckAllApplied;

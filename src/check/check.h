@@ -35,10 +35,10 @@ struct CheckArguments {
   std::optional<std::string> hostDirectory;  // none: the program's own directory
 };
 
-// Reads argv[1..argc-1] as one of the forms of kCheckUsage. False when they do not fit: no or
+// Reads argv[1..argc-1] as one of the forms of kCheckUsage. None when they do not fit: no or
 // an empty package name, --config without a file, an argument too many, or an option (an
 // argument starting with "--") that is none of fxcheck's.
-bool ParseCheckArguments(int argc, const char* const* argv, CheckArguments& arguments);
+std::optional<CheckArguments> ParseCheckArguments(int argc, const char* const* argv);
 
 // Runs fxcheck with the command line argv: the usage on err and kCheckFailed when it does not
 // fit; the help or the version on out; otherwise the plan (or the list of installations) on

@@ -70,10 +70,8 @@ struct LoadResult {
 LoadResult LoadEffectList(EffectList& list, const std::string& path);
 
 // How a list file was written.
-struct SaveResult {
-  bool ok = true;
-  std::string reason;  // why the file could not be written; it is then unchanged
-};
+// Whether a file could be written, and why not; it is then unchanged.
+using SaveResult = platform::Result;
 
 // Writes list to the file at path, replacing the file as a whole or not at all. With a queue,
 // the new text is put in place later, with the queue's other files (platform/file.h); the

@@ -76,6 +76,13 @@ inline std::string PathIn(const std::string& directory, std::string_view fileNam
   return path;
 }
 
+// What became of a step that can fail: done (ok), or not, and why not. The one result of every
+// write, replacement and deletion of a whole file.
+struct Result {
+  bool ok = true;
+  std::string reason;  // why not; the file is then as it was
+};
+
 enum class OpenStatus {
   kRead,     // the whole file was read
   kMissing,  // no file at the path, or no directory on the way to it
@@ -179,10 +186,7 @@ class FileReplacement {
 // replacements it holds.
 class ReplacementQueue {
  public:
-  struct Outcome {
-    bool ok = true;
-    std::string reason;  // why the file could not be put in place; it is then as it was
-  };
+  using Outcome = Result;  // of putting one file in place
 
   // Takes over replacement, begun and with all its text written.
   void Add(std::unique_ptr<FileReplacement> replacement);

@@ -43,21 +43,19 @@ void CleanUp(const Strays& strays) {
 
 }  // namespace
 
-bool ParseStrayName(std::string_view name, StrayName& stray) {
+std::optional<StrayName> ParseStrayName(std::string_view name) {
   const size_t marker = name.rfind(".~fx");
-  if (marker == std::string_view::npos || name.size() < marker + 8) return false;
+  if (marker == std::string_view::npos || name.size() < marker + 8) return std::nullopt;
   const std::string_view suffix = name.substr(name.size() - 4);
-  if (suffix != ".tmp" && suffix != ".old") return false;
+  if (suffix != ".tmp" && suffix != ".old") return std::nullopt;
   const std::string_view id = name.substr(marker + 4, name.size() - 4 - marker - 4);
   const size_t dash = id.find('-');
   if (dash == std::string_view::npos || !IsDigits(id.substr(0, dash)) ||
       !IsDigits(id.substr(dash + 1))) {
-    return false;
+    return std::nullopt;
   }
-  stray.file = name.substr(0, marker);
-  stray.id = id;
-  stray.backup = suffix == ".old";
-  return !stray.file.empty();
+  if (marker == 0) return std::nullopt;  // no file's name before the marker
+  return StrayName{.file = name.substr(0, marker), .id = id, .backup = suffix == ".old"};
 }
 
 void CleanUpInterruptedReplacements(const std::vector<std::string>& paths) {
@@ -72,12 +70,12 @@ void CleanUpInterruptedReplacements(const std::vector<std::string>& paths) {
   }
   for (auto& [directory, byName] : files) {
     for (const std::string& name : NamesIn(directory)) {
-      StrayName stray;
-      if (!ParseStrayName(name, stray)) continue;
-      const auto file = byName.find(stray.file);
+      const std::optional<StrayName> stray = ParseStrayName(name);
+      if (!stray) continue;
+      const auto file = byName.find(stray->file);
       if (file == byName.end()) continue;
-      auto& pair = file->second.byId[std::string(stray.id)];
-      (stray.backup ? pair.second : pair.first) = directory + kPathSeparator + name;
+      auto& pair = file->second.byId[std::string(stray->id)];
+      (stray->backup ? pair.second : pair.first) = directory + kPathSeparator + name;
     }
     for (const auto& [name, strays] : byName) CleanUp(strays);
   }

@@ -6,19 +6,20 @@
 // can leave "<name>" itself missing, its old text in the ".old" file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace fx::platform {
 
-// The parts of a stray file's name; false for any other name.
+// The parts of a stray file's name; none for any other name.
 struct StrayName {
   std::string_view file;  // the name of the file it was made for
   std::string_view id;
   bool backup = false;  // ".old": the old file moved aside
 };
-bool ParseStrayName(std::string_view name, StrayName& stray);
+std::optional<StrayName> ParseStrayName(std::string_view name);
 
 // Cleans up beside each of the files at paths (links followed): only stray files of the
 // pattern above, and only those whose maker is gone (POSIX: no process holds the lock that it

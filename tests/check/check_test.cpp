@@ -248,12 +248,13 @@ TEST(CheckArgumentsTest, ReadsTheCommandLine) {
       line += std::string(" [") + arg + "]";
     }
     SCOPED_TRACE(line);
-    CheckArguments arguments;
-    ASSERT_EQ(ParseCheckArguments(static_cast<int>(argv.size()), argv.data(), arguments), c.fits);
+    const std::optional<CheckArguments> arguments =
+        ParseCheckArguments(static_cast<int>(argv.size()), argv.data());
+    ASSERT_EQ(arguments.has_value(), c.fits);
     if (!c.fits) continue;
-    EXPECT_EQ(arguments.configFile, c.configFile);
-    EXPECT_EQ(arguments.packageName, c.package);
-    EXPECT_EQ(arguments.hostDirectory, c.directory);
+    EXPECT_EQ(arguments->configFile, c.configFile);
+    EXPECT_EQ(arguments->packageName, c.package);
+    EXPECT_EQ(arguments->hostDirectory, c.directory);
   }
 }
 
