@@ -8,14 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "platform/directory_lock.h"
 #include "platform/process.h"
+#include "support/held_lock.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 
@@ -212,28 +211,6 @@ TEST_F(InstallTest, ListsThatCannotBeReadAreReportedBeforeThoseThatCannotBeWritt
                            dir.PathOf("TextInEffectList.txt") + ": the file is read-only\n");
 }
 
-// Another installation in the same directory holds the lock from another thread here, as
-// another process would.
-class HeldLock {
- public:
-  HeldLock(const std::string& directory, std::chrono::milliseconds holdFor) {
-    std::promise<void> taken;
-    std::future<void> ready = taken.get_future();
-    holder_ = std::thread([directory, holdFor, &taken] {
-      platform::DirectoryLock lock;
-      std::string reason;
-      lock.Acquire(directory, std::chrono::milliseconds(0), reason);
-      taken.set_value();
-      std::this_thread::sleep_for(holdFor);
-    });
-    ready.wait();
-  }
-  ~HeldLock() { holder_.join(); }
-
- private:
-  std::thread holder_;
-};
-
 // Another name of the app directory: a symbolic link to it (POSIX), its short name (Windows).
 std::string OtherNameOf(const test::TempDir& dir) {
 #ifdef _WIN32
@@ -253,7 +230,7 @@ TEST_F(InstallTest, ARunWaitsForAnotherInTheSameFolderUnderAnotherName) {
   const std::string other = OtherNameOf(dir);
   ASSERT_NE(other, dir.Name());
   {
-    HeldLock held(other, std::chrono::milliseconds(300));
+    test::HeldLock held(other, std::chrono::milliseconds(300));
     environment.lockTimeout = std::chrono::milliseconds(100);
     EXPECT_EQ(Install("P"), kExitPartlyFailed);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"ExEffConfig.ini"});
@@ -266,7 +243,7 @@ TEST_F(InstallTest, ARunWaitsForAnotherInTheSameFolderUnderAnotherName) {
 TEST_F(InstallTest, ARunWaitsForAnotherInTheSameDirectory) {
   Given({{"ExEffConfig.ini", "[P]\nTextIn=G>a\n"}});
   {
-    HeldLock other(dir.Name(), std::chrono::milliseconds(300));
+    test::HeldLock other(dir.Name(), std::chrono::milliseconds(300));
     environment.lockTimeout = std::chrono::milliseconds(100);
     EXPECT_EQ(Install("P"), kExitPartlyFailed);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"ExEffConfig.ini"});
@@ -276,7 +253,7 @@ TEST_F(InstallTest, ARunWaitsForAnotherInTheSameDirectory) {
                              "again once it has finished\n");
   }
   err.str("");
-  HeldLock other(dir.Name(), std::chrono::milliseconds(200));
+  test::HeldLock other(dir.Name(), std::chrono::milliseconds(200));
   environment.lockTimeout = std::chrono::seconds(10);
   EXPECT_EQ(Install("P"), kExitDone);
   ExpectFiles({{"TextInEffectList.txt", "+G\r\na\r\n\r\n"}});

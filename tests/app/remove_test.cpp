@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "check/check.h"
+#include "support/held_lock.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 
@@ -233,6 +235,42 @@ TEST_F(RemoveTest, TheCheckerListsTheInstallationsRecorded) {
   EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckFailed);
   EXPECT_EQ(listing.str(), "error: cannot read " + dir.PathOf("fxinstall-record.txt") +
                                ": line 2 is not a record line\n");
+}
+
+// fxcheck --installed reads and changes nothing, and waits for a run under way in the
+// directory, as the rest of fxcheck does.
+TEST_F(RemoveTest, TheListingOfInstallationsChangesNothingAndWaitsForARun) {
+  ASSERT_EQ(Install("P1"), kExitDone);
+  const Files lists = Lists();
+  const std::string record = dir.Read("fxinstall-record.txt").value();
+  const auto recordTime = std::filesystem::last_write_time(dir.Path() / "fxinstall-record.txt");
+  const auto check = [&] {
+    out.str("");
+    return test::RunProgram(
+        [](int argc, char** argv, const RunEnvironment& environment) {
+          return RunCheck(argc, argv, environment);
+        },
+        {"--installed"}, environment);
+  };
+  EXPECT_EQ(check(), kCheckAllApplied);
+  EXPECT_EQ(out.str().substr(0, 17), "1 installation(s)");
+  EXPECT_EQ(Lists(), lists);
+  EXPECT_EQ(dir.Read("fxinstall-record.txt"), record);
+  EXPECT_EQ(std::filesystem::last_write_time(dir.Path() / "fxinstall-record.txt"), recordTime);
+
+  environment.lockTimeout = std::chrono::milliseconds(100);
+  {
+    test::HeldLock other(dir.Name(), std::chrono::milliseconds(400));
+    EXPECT_EQ(check(), kCheckFailed);
+  }
+  EXPECT_EQ(out.str(), "error: cannot check " + dir.Name() +
+                           " now: another installation there did not finish within a minute\n");
+  environment.lockTimeout = std::chrono::milliseconds(2000);
+  {
+    test::HeldLock other(dir.Name(), std::chrono::milliseconds(300));
+    EXPECT_EQ(check(), kCheckAllApplied);  // it waited, then listed
+  }
+  EXPECT_EQ(out.str().substr(0, 17), "1 installation(s)");
 }
 
 TEST_F(RemoveTest, FromConfigRemovesTheDeclaredLinesThatNoOtherSectionDeclares) {
