@@ -34,7 +34,7 @@ std::string MutexNameOfPath(const std::string& directory) {
 // its file index, so that every name of one folder (a mapped drive and its target, a short
 // name and the long one, another case) gives the same mutex.
 std::string MutexNameOf(const std::string& directory) {
-  const HANDLE folder = CreateFileA(directory.c_str(), FILE_READ_ATTRIBUTES,
+  const HANDLE folder = CreateFileW(WidePath(directory).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return MutexNameOfPath(directory);
