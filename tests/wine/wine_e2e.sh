@@ -271,8 +271,11 @@ fi
 
 # --- Any folder: one named in Greek and Chinese letters, which the ANSI code page lacks, and
 # one whose path is longer than 260 characters. Installing, checking and removing work there,
-# byte for byte; what the lists hold stays in the ANSI code page.
+# byte for byte; what the lists hold stays in the ANSI code page. In the locale C.UTF-8 Wine
+# finds the Linux folder's name as UTF-8 and gives its programs the ANSI code page 1252, which
+# has no Chinese letter.
 if [ -f "$remover" ]; then
+  export LC_ALL=C.UTF-8
   long="$(printf 'd%.0s' $(seq 100))/$(printf 'e%.0s' $(seq 100))/$(printf 'f%.0s' $(seq 60))"
   for folder in "Εφέ 效果" "$long"; do
     case="folder ${folder:0:12}"
@@ -281,6 +284,9 @@ if [ -f "$remover" ]; then
     cp "$installer" "$remover" "$(dirname "$installer")/fxcheck.exe" "$app/"
     printf '[P]\r\nTextIn=G>a;Old>o:=2\r\nDir=MovieTitle\r\n' >"$app/ExEffConfig.ini"
     printf '+Old\r\no:=1\r\n\r\n' >"$app/TextInEffectList.txt"
+    program=fxcheck.exe install P
+    expect "check the package: exit code and the files" "0 would write: TextInEffectList.txt, MovieTitle.txt" \
+      "$status $(tr -d '\r' <"$work/stdout" | grep '^would write')"
     program=fxinstall.exe install P
     expect "install: exit code and stderr" "0 " "$status $stderr"
     expect "installed" "$(printf '+Old\r\no:=2\r\n\r\n+G\r\na\r\n\r\n' | od -An -c | tr -s ' \n' ' ')" \
@@ -298,6 +304,7 @@ if [ -f "$remover" ]; then
       "$(listing)"
   done
   program=
+  unset LC_ALL
 fi
 
 # --- A folder whose name ends in a blank, beside one without it: the installer writes into its
