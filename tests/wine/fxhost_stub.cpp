@@ -9,13 +9,18 @@
 //     window.
 //   fxhost_stub hold FILE READY STOP
 //     Holds FILE open without sharing, as a host editor or scanner might.
+//   fxhost_stub lock DIRECTORY READY STOP
+//     Holds the installations' lock of DIRECTORY, as a run of fxinstall there does.
 //
 // Both create READY once set up and run until the file STOP exists.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/directory_lock.h"
 
 namespace {
 
@@ -119,9 +124,20 @@ int main(int argc, char** argv) {
     CloseHandle(handle);
     return result;
   }
+  if (mode == "lock" && argc == 5) {
+    fx::platform::DirectoryLock lock;
+    std::string reason;
+    if (lock.Acquire(argv[2], std::chrono::seconds(10), reason) !=
+        fx::platform::LockStatus::kAcquired) {
+      std::fprintf(stderr, "fxhost_stub: %s\n", reason.c_str());
+      return 3;
+    }
+    Touch(argv[3]);
+    return WaitForStop(argv[4]);
+  }
   std::fputs(
       "usage: fxhost_stub receive [--busy=MS | --hung] LOG READY STOP [FILE...]"
-      " | hold FILE READY STOP\n",
+      " | hold FILE READY STOP | lock DIRECTORY READY STOP\n",
       stderr);
   return 2;
 }

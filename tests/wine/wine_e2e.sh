@@ -18,7 +18,7 @@ for loaderArch in "$arch" "$receiverArch"; do
   "$here/wine-run.sh" "$loaderArch" --version >/dev/null || exit $?
 done
 work=$(mktemp -d)
-trap 'touch "$work/stop-receive-win" "$work/stop-hold-win"; wait; rm -rf "$work"' EXIT
+trap 'touch "$work/stop-receive-win" "$work/stop-hold-win" "$work/stop-lock-win"; wait; rm -rf "$work"' EXIT
 
 source "$here/expect.sh"
 
@@ -188,6 +188,36 @@ for i in 1 2 3 4; do
 done
 expect "no temporary files" "ExEffConfig.ini MovieTitle.txt TextInEffectList.txt fxinstall-record.txt fxinstall.exe " \
   "$(listing)"
+
+# --- Two names of one folder take turns: while another run holds the folder by its path on
+# drive Z:, a run of the installer in it waits, then installs. A drive Y: is mapped to the
+# folder's parent, and Wine names a program by the drive mapped nearest to it: the installer's
+# directory is "Y:\app dir" to itself.
+new_app "two names"
+printf '[P]\r\nTextIn=G>a\r\n' >"$app/ExEffConfig.ini"
+drive="${FX_WINEPREFIX:-$here/../../build/wineprefix}/dosdevices/y:"
+rm -f "$drive" "$work/ready-win" "$work/stop-lock-win"
+ln -s "$(dirname "$app")" "$drive"
+"$here/wine-run.sh" "$arch" "$stub" lock "$(winpath "$app")" "$(winpath "$work/ready-win")" \
+  "$(winpath "$work/stop-lock-win")" >/dev/null 2>&1 &
+lockerPid=$!
+wait_for "$work/ready-win"
+start_install P
+sleep 3
+expect "it waits while the other name holds the folder" "ExEffConfig.ini fxinstall.exe " \
+  "$(listing)"
+touch "$work/stop-lock-win"
+wait "$lockerPid"
+finish_install
+expect "then it installs: exit code and stderr" "0 " "$status $stderr"
+cp "$(dirname "$installer")/fxcheck.exe" "$app/"
+program=fxcheck.exe install --installed
+program=
+expect "the folder's name to the programs in it" "1 installation(s) recorded in Y:\\app dir\\" \
+  "$(tr -d '\r' <"$work/stdout" | head -n 1 | cut -c1-41)"
+rm -f "$drive" "$app/fxcheck.exe"
+expect "its list" "$(printf '+G\r\na\r\n\r\n' | od -An -c | tr -s ' \n' ' ')" \
+  "$(bytes TextInEffectList.txt)"
 
 # --- A host editor that takes no message for 8 seconds (busy loading a project, say) is waited
 # for, and receives the mask.
