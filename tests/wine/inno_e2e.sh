@@ -123,6 +123,20 @@ run_uninstaller
 expect_uninstalled
 expect "uninstall: the uninstaller deleted" "" "$(ls "$app"/unins000.* 2>/dev/null)"
 
+# --- A package installed before fxinstall kept records (no record of it): the uninstaller
+# falls back to fxremove --from-config, which takes out the lines the section declares.
+new_host norecord
+run_setup
+expect "no record: setup exit code" 0 "$status"
+rm "$app/fxinstall-record.txt"
+run_uninstaller
+expect_lists_as_before
+expect "no record: uninstall exit code" 0 "$status"
+expect "no record: section deleted" "" "$(section WinterGlow)"
+# The list the installation created is left empty: without a record nothing tells that it
+# was missing before.
+expect_bytes StyleList.txt ''
+
 # --- A directory that is not the editor's (no fxinstall.exe): the setup stops before it
 # installs anything, with Inno Setup's exit code for "cannot proceed" (7).
 case=elsewhere
