@@ -52,6 +52,12 @@ foreach(arch IN ITEMS win64 win32)
                    ${CMAKE_BINARY_DIR}/fxinstall-${PROJECT_VERSION}-${arch}.zip
                    ${PROJECT_VERSION} ${FX_OBJDUMP_${arch}})
   set_tests_properties(release_zip_${arch} PROPERTIES SKIP_RETURN_CODE 77)
+
+  # Builds the zip a second time, in another directory, and compares the bytes.
+  add_test(NAME release_zip_reproducible_${arch}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/release/reproducible.sh ${CMAKE_SOURCE_DIR}
+                   ${CMAKE_BINARY_DIR}/fxinstall-${PROJECT_VERSION}-${arch}.zip
+                   ${FX_SOURCE_DATE_EPOCH} ${toolchain})
 endforeach()
 
 # Signs the programs of a 64-bit build with a throwaway certificate and verifies them.
@@ -59,8 +65,3 @@ add_test(NAME release_zip_signed
          COMMAND ${CMAKE_SOURCE_DIR}/tests/release/signed.sh ${CMAKE_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fxinstall-${PROJECT_VERSION}-win64.zip)
 
-# Builds the 64-bit zip a second time, in another directory, and compares the bytes.
-add_test(NAME release_zip_reproducible
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/release/reproducible.sh ${CMAKE_SOURCE_DIR}
-                 ${CMAKE_BINARY_DIR}/fxinstall-${PROJECT_VERSION}-win64.zip
-                 ${FX_SOURCE_DATE_EPOCH})

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the 64-bit release zip a second time, in a directory of its own, and compares it byte
-# for byte with the zip given: reproducible.sh SOURCE ZIP EPOCH
+# Builds a release zip a second time, in a directory of its own, and compares it byte for byte
+# with the zip given: reproducible.sh SOURCE ZIP EPOCH TOOLCHAIN (mingw-x86_64 or mingw-i686,
+# the toolchain the zip was built with)
 set -uo pipefail
 
-source=$1 zip=$2 epoch=$3
+source=$1 zip=$2 epoch=$3 toolchain=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$source" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-x86_64.cmake" \
+cmake -S "$source" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/$toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DFX_BUILD_TESTS=OFF -DCPACK_PACKAGE_DIRECTORY="$work" >/dev/null ||
   { echo "FAILED: cannot configure the second build"; exit 1; }
 cmake --build "$work/build" --target package -j 2 >/dev/null ||
