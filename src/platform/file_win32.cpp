@@ -26,6 +26,12 @@ std::string ErrorText(DWORD error) {
   switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+    // ReplaceFile's own ways of saying that another process holds the old or the new file
+    // (Windows answers so where Wine answers ERROR_SHARING_VIOLATION): by the time they are
+    // reported, the tries have waited for a scanner in vain.
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
       return "locked by another process";
     case ERROR_ACCESS_DENIED:
       return "access denied";
