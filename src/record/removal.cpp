@@ -74,10 +74,11 @@ class KeyTable {
   std::vector<std::size_t> hashes_;  // of each entry's key
 };
 
-// The hash of a line's key (a name, or a whole text): what the package's lines and the lines
-// of a list are matched by.
-std::size_t HashOfKey(std::string_view key, bool named) {
-  return std::hash<std::string_view>()(key) * 2 + (named ? 1 : 0);
+// The hash of a line's key (a name, or a whole text), its lowest bit telling whether the key is
+// a name: what the package's lines and the lines of a list are matched by.
+std::uint32_t HashOfKey(std::string_view key, bool named) {
+  const std::size_t hash = std::hash<std::string_view>()(key);
+  return (static_cast<std::uint32_t>(hash ^ (hash >> 32)) << 1) | (named ? 1 : 0);
 }
 
 // One line that the package touched, as the pass over the record finds it, and where it
@@ -85,6 +86,7 @@ std::size_t HashOfKey(std::string_view key, bool named) {
 // line.
 struct LineHistory {
   const RecordEvent* event = nullptr;  // the package's first record line about it
+  std::uint32_t firstEvent = 0;        // its position among the package's line events
   std::string_view without;            // what it holds without the package, so far
   std::string_view left;               // what the whole record left
   std::uint32_t other = kNone;         // the last other installation that touched it since
@@ -98,7 +100,6 @@ struct LineHistory {
   bool seen = false;     // the pass has come to a record line about it
   bool born = false;     // the first of them added it: it is after the header
   bool reached = false;  // the pass has come to the package's first
-  bool stepped = false;  // its removal step is made
 
   static std::string_view Of(std::optional<std::string_view> line) {
     return line ? *line : std::string_view();
@@ -132,18 +133,18 @@ struct Creation {
 // the other installations' (their place in the buckets of Remover), and where it stands now.
 struct SectionState {
   Creation creation;
-  std::uint32_t packageLines = 0;                  // the package's line events about it
-  std::uint32_t packageBegin = 0;                  // their first position in Remover::packageOrder_
-  std::uint32_t otherLines = 0;                    // other installations' line events about it
-  std::uint32_t otherBegin = 0;                    // their first position in Remover::otherOrder_
-  bool located = false;                            // lines and header are known
+  std::uint32_t packageLines = 0;  // the package's line events about it
+  std::uint32_t packageBegin = 0;  // their first position in Remover::packageBuckets_
+  std::uint32_t otherLines = 0;    // other installations' line events about it
+  std::uint32_t otherBegin = 0;    // their first position in Remover::otherOrder_
+  bool located = false;            // lines and header are known
   std::vector<std::string_view>* lines = nullptr;  // null: the list has no such section
   std::uint32_t header = 0;
 };
 
 // The package's lines of one section by key, as positions into the histories: open addressing
-// over slots that hold a part of the key's hash beside the position, so that a probe reads a
-// line's text only when the hashes agree. Made anew for each section, it stays small.
+// over slots that hold the key's hash beside the position, so that a probe reads a line's text
+// only when the hashes agree. Made anew for each section, it stays small.
 class SectionLineTable {
  public:
   void Reset(std::size_t size) {
@@ -153,30 +154,26 @@ class SectionLineTable {
   }
   // The position of the line whose key is key, or kNone; same(position) compares the keys.
   template <typename Same>
-  std::uint32_t Find(std::size_t hash, Same same) const {
+  std::uint32_t Find(std::uint32_t hash, Same same) const {
     const std::size_t mask = slots_.size() - 1;
-    const std::uint32_t tag = Tag(hash);
     for (std::size_t slot = hash & mask; slots_[slot].line != kNone; slot = (slot + 1) & mask) {
-      if (slots_[slot].tag == tag && same(slots_[slot].line)) return slots_[slot].line;
+      if (slots_[slot].hash == hash && same(slots_[slot].line)) return slots_[slot].line;
     }
     return kNone;
   }
   // Adds a key known not to be there.
-  void Add(std::size_t hash, std::uint32_t line) {
+  void Add(std::uint32_t hash, std::uint32_t line) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
     while (slots_[slot].line != kNone) slot = (slot + 1) & mask;
-    slots_[slot] = Slot{Tag(hash), line};
+    slots_[slot] = Slot{hash, line};
   }
 
  private:
   struct Slot {
-    std::uint32_t tag;
+    std::uint32_t hash;
     std::uint32_t line;
   };
-  static std::uint32_t Tag(std::size_t hash) {
-    return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash);
-  }
   std::vector<Slot> slots_;
 };
 
@@ -200,9 +197,11 @@ void CompactList(EffectList& list) {
 
 // Works section by section: a million lines spread over a thousand sections would otherwise
 // make every step a lookup in tables far larger than the cache. The package's line events are
-// put in buckets by section (in record order within each), and so are the other
-// installations' line events about those sections; each section then gets a small table of
-// the package's lines, the pass over its record lines, and one scan of its lines in the list.
+// put in buckets by section (in record order within each, with the hashes of their keys), and
+// so are the other installations' line events about those sections; each section then gets a
+// small table of the package's lines, the pass over its record lines, one scan of its lines in
+// the list, and the removal of the package's lines. The steps are put back in the order of the
+// package's record lines at the end.
 class Remover {
  public:
   Remover(const InstallRecord& record, std::string_view package, HostLists& lists, bool everyStep)
@@ -222,17 +221,24 @@ class Remover {
       if (removed_[i]) Register(installations[i]);
     }
     Pass();
-    packageOrder_ =
-        Buckets(packageEvents_, &SectionState::packageLines, &SectionState::packageBegin);
+    BucketPackageLines();
     otherOrder_ = Buckets(otherEvents_, &SectionState::otherLines, &SectionState::otherBegin);
     histories_.reserve(packageEvents_.size());
     for (std::uint32_t s = 0; s < sections_.Entries().size(); ++s) FollowLines(s);
     GatherEdits();
-    std::size_t packageLine = 0;
+    std::vector<std::uint32_t> stepAt;  // by line event of the package: its step in lineSteps_
+    if (!lineSteps_.empty()) {
+      stepAt.assign(packageEvents_.size(), kNone);
+      for (std::uint32_t at = 0; at < lineSteps_.size(); ++at) stepAt[lineSteps_[at].first] = at;
+    }
+    std::uint32_t packageLine = 0;
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       if (!removed_[i]) continue;
       for (const RecordEvent& event : installations[i].events) {
-        if (event.IsLine()) UndoLine(packageEvents_[packageLine++]);
+        if (event.IsLine() && !stepAt.empty() && stepAt[packageLine] != kNone) {
+          plan_.steps.push_back(std::move(lineSteps_[stepAt[packageLine]].second));
+        }
+        if (event.IsLine()) ++packageLine;
         if (event.IsTitle() && !titleDone_) UndoTitle(event);
       }
     }
@@ -245,7 +251,13 @@ class Remover {
   // A line event of the package.
   struct PackageLine {
     const RecordEvent* event;
-    std::uint32_t section;       // in sections_
+    std::uint32_t section;  // in sections_
+  };
+  // A line event of the package in its section's bucket.
+  struct BucketedLine {
+    const RecordEvent* event;
+    std::uint32_t hash;          // of its key
+    std::uint32_t position;      // in packageEvents_
     std::uint32_t line = kNone;  // in histories_
   };
   // A line event of another installation about a section the package touched.
@@ -299,6 +311,25 @@ class Remover {
     }
   }
 
+  // The package's line events in buckets by section, in record order within each.
+  void BucketPackageLines() {
+    std::uint32_t next = 0;
+    for (auto& [key, section] : sections_.Entries()) {
+      section.packageBegin = next;
+      next += section.packageLines;
+    }
+    packageBuckets_.resize(packageEvents_.size());
+    std::vector<std::uint32_t> filled(sections_.Entries().size(), 0);
+    for (std::uint32_t k = 0; k < packageEvents_.size(); ++k) {
+      const PackageLine& at = packageEvents_[k];
+      bool named = false;
+      const std::string_view key = KeyOfLine(at.event->line, named);
+      BucketedLine& bucketed =
+          packageBuckets_[sections_.At(at.section).packageBegin + filled[at.section]++];
+      bucketed = {at.event, HashOfKey(key, named), k};
+    }
+  }
+
   // The positions of events in buckets by section, in record order within each; count and
   // begin are the section's fields for them.
   template <typename Event>
@@ -332,18 +363,23 @@ class Remover {
         return KeyOfLine(histories_[line].event->line, lineNamed) == key && lineNamed == named;
       };
     };
+    const std::uint32_t firstLine = static_cast<std::uint32_t>(histories_.size());
+    BucketedLine* const bucket = packageBuckets_.data() + section.packageBegin;
     for (std::uint32_t p = 0; p < section.packageLines; ++p) {
-      PackageLine& at = packageEvents_[packageOrder_[section.packageBegin + p]];
-      bool named = false;
-      const std::string_view key = KeyOfLine(at.event->line, named);
-      const std::size_t hash = HashOfKey(key, named);
-      at.line = table_.Find(hash, sameKey(key, named));
+      BucketedLine& at = bucket[p];
+      // Compares the keys only when the hashes agree: the text of a line is far away.
+      at.line = table_.Find(at.hash, [&](std::uint32_t line) {
+        bool named = false;
+        const std::string_view key = KeyOfLine(at.event->line, named);
+        return sameKey(key, named)(line);
+      });
       if (at.line == kNone) {
         at.line = static_cast<std::uint32_t>(histories_.size());
         LineHistory& history = histories_.emplace_back();
         history.event = at.event;
-        history.named = named;
-        table_.Add(hash, at.line);
+        history.firstEvent = at.position;
+        history.named = (at.hash & 1) != 0;
+        table_.Add(at.hash, at.line);
       }
     }
     // The record lines about the section in record order: the package's k-th comes before
@@ -353,9 +389,8 @@ class Remover {
       const OtherLine* other =
           o < section.otherLines ? &otherEvents_[otherOrder_[section.otherBegin + o]] : nullptr;
       for (; p < section.packageLines; ++p) {
-        const std::uint32_t k = packageOrder_[section.packageBegin + p];
-        if (other != nullptr && k >= other->packageBefore) break;
-        See(histories_[packageEvents_[k].line], *packageEvents_[k].event, kNone, kNone);
+        if (other != nullptr && bucket[p].position >= other->packageBefore) break;
+        See(histories_[bucket[p].line], *bucket[p].event, kNone, kNone);
       }
       if (other == nullptr) break;
       bool named = false;
@@ -367,7 +402,18 @@ class Remover {
       }
     }
     Locate(s);
-    if (section.lines == nullptr) return;
+    if (section.lines != nullptr) FindLines(section);
+    for (std::uint32_t line = firstLine; line < histories_.size(); ++line) UndoLine(s, line);
+  }
+
+  // Where the package's lines of section stand in it now.
+  void FindLines(const SectionState& section) {
+    const auto sameKey = [this](std::string_view key, bool named) {
+      return [this, key, named](std::uint32_t line) {
+        bool lineNamed = false;
+        return KeyOfLine(histories_[line].event->line, lineNamed) == key && lineNamed == named;
+      };
+    };
     const std::vector<std::string_view>& lines = *section.lines;
     for (std::uint32_t l = 0; l < lines.size(); ++l) {
       bool named = false;
@@ -416,10 +462,9 @@ class Remover {
     }
   }
 
-  // The step of a record line, kept in the plan when it is one to keep; otherwise scratch.
-  RemovalStep& Step(Effect effect, const RecordEvent& event) {
-    RemovalStep& step = everyStep_ ? plan_.steps.emplace_back() : scratch_;
-    step = RemovalStep();
+  // The step of a record line.
+  static RemovalStep Step(Effect effect, const RecordEvent& event) {
+    RemovalStep step;
     step.effect = effect;
     step.file = event.file;
     step.group = event.group;
@@ -427,12 +472,10 @@ class Remover {
     return step;
   }
 
-  // Keeps the last step made in scratch when a user must hear of it.
-  void Keep(const RemovalStep& step) {
-    if (&step == &scratch_ &&
-        (step.effect == Effect::kChangedByHand || step.effect == Effect::kListUnreadable)) {
-      plan_.steps.push_back(step);
-    }
+  // Whether the plan keeps step: every one with everyStep, otherwise those a user must hear of.
+  bool Keeps(const RemovalStep& step) const {
+    return everyStep_ || step.effect == Effect::kChangedByHand ||
+           step.effect == Effect::kListUnreadable;
   }
 
   // The list of a file, read at its first use; null when it cannot be read.
@@ -466,17 +509,17 @@ class Remover {
     }
   }
 
-  void UndoLine(const PackageLine& at) {
-    LineHistory& history = histories_[at.line];
-    if (history.stepped) return;
-    history.stepped = true;
-    const RecordEvent& event = *at.event;
+  // Undoes line (in histories_) of section s; its step goes to lineSteps_ when the plan keeps
+  // it.
+  void UndoLine(std::uint32_t s, std::uint32_t line) {
+    const LineHistory& history = histories_[line];
+    const RecordEvent& event = *history.event;
     EffectList* list = List(event.file);
     if (list == nullptr) {
-      Keep(Step(Effect::kListUnreadable, event));
+      KeepLineStep(history, Step(Effect::kListUnreadable, event));
       return;
     }
-    const SectionState& section = sections_.At(at.section);
+    const SectionState& section = sections_.At(s);
     // Where the line stands now, and what it holds: for a line without a name, whether it is
     // there (and the position of the package's own, after the header).
     std::uint32_t position = kNone;
@@ -496,10 +539,14 @@ class Remover {
     const std::string_view left = history.left;
     const std::string_view other =
         history.other == kNone ? std::string_view() : record_.installations[history.other].package;
-    RemovalStep& step = Step(Effect::kNothingToUndo, event);
+    RemovalStep step = Step(Effect::kNothingToUndo, event);
     step.line = left;
     Act(step, section.lines, *list, position, now, without, other, history.other != kNone);
-    Keep(step);
+    KeepLineStep(history, step);
+  }
+
+  void KeepLineStep(const LineHistory& history, const RemovalStep& step) {
+    if (Keeps(step)) lineSteps_.emplace_back(history.firstEvent, step);
   }
 
   void Act(RemovalStep& step, std::vector<std::string_view>* lines, EffectList& list,
@@ -540,9 +587,9 @@ class Remover {
   // The package's title line goes when its first installation added it.
   void UndoTitle(const RecordEvent& event) {
     titleDone_ = true;
-    RemovalStep& step = Step(Effect::kTitleStays, event);
+    RemovalStep step = Step(Effect::kTitleStays, event);
     if (event.kind == EventKind::kTitleAdded) RemoveTitleLine(step);
-    Keep(step);
+    if (Keeps(step)) plan_.steps.push_back(step);
   }
 
   void RemoveTitleLine(RemovalStep& step) {
@@ -621,17 +668,19 @@ class Remover {
   std::vector<bool> removed_;  // by installation: one of the package's
   KeyTable<SectionKey, SectionState> sections_;
   std::array<Creation, kRecordFileCount> files_;
-  std::vector<PackageLine> packageEvents_;   // in record order
-  std::vector<OtherLine> otherEvents_;       // in record order
-  std::vector<std::uint32_t> packageOrder_;  // positions in packageEvents_, by section
-  std::vector<std::uint32_t> otherOrder_;    // positions in otherEvents_, by section
-  std::vector<LineHistory> histories_;       // the package's lines, section by section
-  SectionLineTable table_;                   // of the section being followed
-  std::vector<RecordEvent> edits_;           // what other installations' record lines become
+  std::vector<PackageLine> packageEvents_;    // in record order
+  std::vector<OtherLine> otherEvents_;        // in record order
+  std::vector<BucketedLine> packageBuckets_;  // by section
+  std::vector<std::uint32_t> otherOrder_;     // positions in otherEvents_, by section
+  std::vector<LineHistory> histories_;        // the package's lines, section by section
+  SectionLineTable table_;                    // of the section being followed
+  std::vector<RecordEvent> edits_;            // what other installations' record lines become
   std::array<std::unordered_map<std::string_view, std::uint32_t>, kCategoryCount> firstSections_;
   bool titleDone_ = false;
   bool everyStep_;
-  RemovalStep scratch_;
+  // The steps of the package's lines that the plan keeps, made section by section, with the
+  // position of the first line event about each among the package's.
+  std::vector<std::pair<std::uint32_t, RemovalStep>> lineSteps_;
   RemovalPlan plan_;
 };
 
