@@ -216,19 +216,18 @@ class Remover {
       if (removed_[i]) events += installations[i].events.size();
     }
     if (std::find(removed_.begin(), removed_.end(), true) == removed_.end()) return {};
-    packageEvents_.reserve(events);
+    sectionOf_.reserve(events);
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       if (removed_[i]) Register(installations[i]);
     }
     Pass();
     BucketPackageLines();
     otherOrder_ = Buckets(otherEvents_, &SectionState::otherLines, &SectionState::otherBegin);
-    histories_.reserve(packageEvents_.size());
     for (std::uint32_t s = 0; s < sections_.Entries().size(); ++s) FollowLines(s);
     GatherEdits();
     std::vector<std::uint32_t> stepAt;  // by line event of the package: its step in lineSteps_
     if (!lineSteps_.empty()) {
-      stepAt.assign(packageEvents_.size(), kNone);
+      stepAt.assign(packageBuckets_.size(), kNone);
       for (std::uint32_t at = 0; at < lineSteps_.size(); ++at) stepAt[lineSteps_[at].first] = at;
     }
     std::uint32_t packageLine = 0;
@@ -248,16 +247,11 @@ class Remover {
   }
 
  private:
-  // A line event of the package.
-  struct PackageLine {
-    const RecordEvent* event;
-    std::uint32_t section;  // in sections_
-  };
   // A line event of the package in its section's bucket.
   struct BucketedLine {
     const RecordEvent* event;
     std::uint32_t hash;          // of its key
-    std::uint32_t position;      // in packageEvents_
+    std::uint32_t position;      // among the package's line events
     std::uint32_t line = kNone;  // in histories_
   };
   // A line event of another installation about a section the package touched.
@@ -278,7 +272,7 @@ class Remover {
       sections_.At(section).creation.touchedByPackage = true;
       if (event.IsLine()) {
         ++sections_.At(section).packageLines;
-        packageEvents_.push_back({&event, section});
+        sectionOf_.push_back(section);
       }
     }
   }
@@ -297,7 +291,7 @@ class Remover {
         if (event.kind != EventKind::kSectionCreated && !event.IsLine()) continue;
         std::uint32_t section = kNone;
         if (removed && event.IsLine()) {
-          section = packageEvents_[packageLine++].section;
+          section = sectionOf_[packageLine++];
         } else {
           section = sections_.Position({event.file, event.group});
           if (section == kNone) continue;
@@ -318,16 +312,21 @@ class Remover {
       section.packageBegin = next;
       next += section.packageLines;
     }
-    packageBuckets_.resize(packageEvents_.size());
+    packageBuckets_.resize(sectionOf_.size());
     std::vector<std::uint32_t> filled(sections_.Entries().size(), 0);
-    for (std::uint32_t k = 0; k < packageEvents_.size(); ++k) {
-      const PackageLine& at = packageEvents_[k];
-      bool named = false;
-      const std::string_view key = KeyOfLine(at.event->line, named);
-      BucketedLine& bucketed =
-          packageBuckets_[sections_.At(at.section).packageBegin + filled[at.section]++];
-      bucketed = {at.event, HashOfKey(key, named), k};
+    std::uint32_t k = 0;
+    for (std::uint32_t i = 0; i < record_.installations.size(); ++i) {
+      if (!removed_[i]) continue;
+      for (const RecordEvent& event : record_.installations[i].events) {
+        if (!event.IsLine()) continue;
+        const std::uint32_t section = sectionOf_[k];
+        bool named = false;
+        const std::string_view key = KeyOfLine(event.line, named);
+        packageBuckets_[sections_.At(section).packageBegin + filled[section]++] = {
+            &event, HashOfKey(key, named), k++};
+      }
     }
+    sectionOf_ = {};
   }
 
   // The positions of events in buckets by section, in record order within each; count and
@@ -363,7 +362,7 @@ class Remover {
         return KeyOfLine(histories_[line].event->line, lineNamed) == key && lineNamed == named;
       };
     };
-    const std::uint32_t firstLine = static_cast<std::uint32_t>(histories_.size());
+    histories_.clear();
     BucketedLine* const bucket = packageBuckets_.data() + section.packageBegin;
     for (std::uint32_t p = 0; p < section.packageLines; ++p) {
       BucketedLine& at = bucket[p];
@@ -403,7 +402,7 @@ class Remover {
     }
     Locate(s);
     if (section.lines != nullptr) FindLines(section);
-    for (std::uint32_t line = firstLine; line < histories_.size(); ++line) UndoLine(s, line);
+    for (std::uint32_t line = 0; line < histories_.size(); ++line) UndoLine(s, line);
   }
 
   // Where the package's lines of section stand in it now.
@@ -668,11 +667,11 @@ class Remover {
   std::vector<bool> removed_;  // by installation: one of the package's
   KeyTable<SectionKey, SectionState> sections_;
   std::array<Creation, kRecordFileCount> files_;
-  std::vector<PackageLine> packageEvents_;    // in record order
+  std::vector<std::uint32_t> sectionOf_;      // by line event of the package, until bucketed
   std::vector<OtherLine> otherEvents_;        // in record order
   std::vector<BucketedLine> packageBuckets_;  // by section
   std::vector<std::uint32_t> otherOrder_;     // positions in otherEvents_, by section
-  std::vector<LineHistory> histories_;        // the package's lines, section by section
+  std::vector<LineHistory> histories_;        // the package's lines of the section followed
   SectionLineTable table_;                    // of the section being followed
   std::vector<RecordEvent> edits_;            // what other installations' record lines become
   std::array<std::unordered_map<std::string_view, std::uint32_t>, kCategoryCount> firstSections_;
