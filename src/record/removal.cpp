@@ -86,6 +86,7 @@ std::uint32_t HashOfKey(std::string_view key, bool named) {
 // line.
 struct LineHistory {
   const RecordEvent* event = nullptr;  // the package's first record line about it
+  std::string_view key;                // of its line
   std::uint32_t firstEvent = 0;        // its position among the package's line events
   std::string_view without;            // what it holds without the package, so far
   std::string_view left;               // what the whole record left
@@ -139,6 +140,7 @@ struct SectionState {
   std::uint32_t otherBegin = 0;    // their first position in Remover::otherOrder_
   bool located = false;            // lines and header are known
   std::vector<std::string_view>* lines = nullptr;  // null: the list has no such section
+  std::uint32_t place = 0;                         // its position among the list's sections
   std::uint32_t header = 0;
 };
 
@@ -176,6 +178,18 @@ class SectionLineTable {
   };
   std::vector<Slot> slots_;
 };
+
+// How far ahead a loop over scattered memory asks for what it will read.
+constexpr std::uint32_t kAhead = 8;
+
+// Asks the processor to bring what address points at into the cache.
+void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
 
 bool IsHeaderWithName(std::string_view line) {
   return line.size() > 1 && (line[0] == '+' || line[0] == '*');
@@ -223,7 +237,7 @@ class Remover {
     Pass();
     BucketPackageLines();
     otherOrder_ = Buckets(otherEvents_, &SectionState::otherLines, &SectionState::otherBegin);
-    for (std::uint32_t s = 0; s < sections_.Entries().size(); ++s) FollowLines(s);
+    for (const std::uint32_t s : InListOrder()) FollowLines(s);
     GatherEdits();
     std::vector<std::uint32_t> stepAt;  // by line event of the package: its step in lineSteps_
     if (!lineSteps_.empty()) {
@@ -251,6 +265,7 @@ class Remover {
   struct BucketedLine {
     const RecordEvent* event;
     std::uint32_t hash;          // of its key
+    std::uint32_t keyLength;     // the key is the start of its line
     std::uint32_t position;      // among the package's line events
     std::uint32_t line = kNone;  // in histories_
   };
@@ -323,7 +338,7 @@ class Remover {
         bool named = false;
         const std::string_view key = KeyOfLine(event.line, named);
         packageBuckets_[sections_.At(section).packageBegin + filled[section]++] = {
-            &event, HashOfKey(key, named), k++};
+            &event, HashOfKey(key, named), static_cast<std::uint32_t>(key.size()), k++};
       }
     }
     sectionOf_ = {};
@@ -349,6 +364,40 @@ class Remover {
     return order;
   }
 
+  // The sections with lines of the package, in the order they stand in their lists (and those
+  // that no list holds first), so that the lists are read through from start to end.
+  std::vector<std::uint32_t> InListOrder() {
+    std::vector<std::uint32_t> order;
+    std::array<std::vector<std::uint32_t>, kCategoryCount> byPlace;
+    for (std::uint32_t s = 0; s < sections_.Entries().size(); ++s) {
+      SectionState& section = sections_.At(s);
+      if (section.packageLines == 0) continue;
+      Locate(s);
+      if (section.lines == nullptr) {
+        order.push_back(s);
+        continue;
+      }
+      const RecordFileIndex file = sections_.Entries()[s].first.file;
+      if (byPlace[file].empty()) {
+        byPlace[file].assign(lists_.categories[file].list.sections.size(), kNone);
+      }
+      byPlace[file][section.place] = s;
+    }
+    for (const std::vector<std::uint32_t>& places : byPlace) {
+      for (const std::uint32_t s : places) {
+        if (s != kNone) order.push_back(s);
+      }
+    }
+    return order;
+  }
+
+  // Whether a line in histories_ has the key key.
+  auto SameKey(std::string_view key, bool named) const {
+    return [this, key, named](std::uint32_t line) {
+      return histories_[line].key == key && histories_[line].named == named;
+    };
+  }
+
   // The lines of one section: the package's lines by key, what each holds without the package
   // (through the record lines about it, the package's and the others', in record order), and
   // where each stands in the section now.
@@ -356,28 +405,23 @@ class Remover {
     SectionState& section = sections_.At(s);
     if (section.packageLines == 0) return;
     table_.Reset(section.packageLines);
-    const auto sameKey = [this](std::string_view key, bool named) {
-      return [this, key, named](std::uint32_t line) {
-        bool lineNamed = false;
-        return KeyOfLine(histories_[line].event->line, lineNamed) == key && lineNamed == named;
-      };
-    };
     histories_.clear();
     BucketedLine* const bucket = packageBuckets_.data() + section.packageBegin;
     for (std::uint32_t p = 0; p < section.packageLines; ++p) {
+      // The record lines of a section are spread over the record: ask for them ahead.
+      if (p + kAhead < section.packageLines) Prefetch(bucket[p + kAhead].event);
       BucketedLine& at = bucket[p];
       // Compares the keys only when the hashes agree: the text of a line is far away.
-      at.line = table_.Find(at.hash, [&](std::uint32_t line) {
-        bool named = false;
-        const std::string_view key = KeyOfLine(at.event->line, named);
-        return sameKey(key, named)(line);
-      });
+      const std::string_view key = at.event->line.substr(0, at.keyLength);
+      const bool named = (at.hash & 1) != 0;
+      at.line = table_.Find(at.hash, SameKey(key, named));
       if (at.line == kNone) {
         at.line = static_cast<std::uint32_t>(histories_.size());
         LineHistory& history = histories_.emplace_back();
         history.event = at.event;
         history.firstEvent = at.position;
-        history.named = (at.hash & 1) != 0;
+        history.key = key;
+        history.named = named;
         table_.Add(at.hash, at.line);
       }
     }
@@ -389,12 +433,14 @@ class Remover {
           o < section.otherLines ? &otherEvents_[otherOrder_[section.otherBegin + o]] : nullptr;
       for (; p < section.packageLines; ++p) {
         if (other != nullptr && bucket[p].position >= other->packageBefore) break;
+        // Their texts too, which finding the lines in the list compares.
+        Prefetch(bucket[p].event->line.data());
         See(histories_[bucket[p].line], *bucket[p].event, kNone, kNone);
       }
       if (other == nullptr) break;
       bool named = false;
       const std::string_view key = KeyOfLine(other->event->line, named);
-      const std::uint32_t line = table_.Find(HashOfKey(key, named), sameKey(key, named));
+      const std::uint32_t line = table_.Find(HashOfKey(key, named), SameKey(key, named));
       if (line != kNone) {
         See(histories_[line], *other->event, other->installation,
             otherOrder_[section.otherBegin + o]);
@@ -407,17 +453,11 @@ class Remover {
 
   // Where the package's lines of section stand in it now.
   void FindLines(const SectionState& section) {
-    const auto sameKey = [this](std::string_view key, bool named) {
-      return [this, key, named](std::uint32_t line) {
-        bool lineNamed = false;
-        return KeyOfLine(histories_[line].event->line, lineNamed) == key && lineNamed == named;
-      };
-    };
     const std::vector<std::string_view>& lines = *section.lines;
     for (std::uint32_t l = 0; l < lines.size(); ++l) {
       bool named = false;
       const std::string_view key = KeyOfLine(lines[l], named);
-      const std::uint32_t line = table_.Find(HashOfKey(key, named), sameKey(key, named));
+      const std::uint32_t line = table_.Find(HashOfKey(key, named), SameKey(key, named));
       if (line == kNone) continue;
       LineHistory& history = histories_[line];
       history.present = true;
@@ -501,7 +541,8 @@ class Remover {
     }
     const auto first = firsts.find(key.group);
     if (first == firsts.end()) return;
-    section.lines = &list->sections[first->second].lines;
+    section.place = first->second;
+    section.lines = &list->sections[section.place].lines;
     const std::vector<std::string_view>& lines = *section.lines;
     while (section.header < lines.size() && !IsHeaderWithName(lines[section.header])) {
       ++section.header;
