@@ -13,35 +13,6 @@ namespace {
 using Effect = RemovalStep::Effect;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// What identifies a line of a list: its file, its group, and its name (or, for a line without
-// a name, its whole text). Held as the record line it was taken from.
-struct LineKey {
-  const RecordEvent* event;
-
-  std::string_view Key(bool& named) const { return KeyOfLine(event->line, named); }
-  bool operator==(const LineKey& other) const {
-    bool named = false;
-    bool otherNamed = false;
-    return event->file == other.event->file && event->group == other.event->group &&
-           Key(named) == other.Key(otherNamed) && named == otherNamed;
-  }
-  std::size_t Hash() const {
-    const std::hash<std::string_view> hash;
-    bool named = false;
-    const std::string_view key = Key(named);
-    return hash(key) * 31 + hash(event->group) * 7 + event->file * 2 + (named ? 1 : 0);
-  }
-};
-
-// A line of a section now, by its key: a name, or a whole text.
-struct KeyInSection {
-  std::string_view key;
-  bool named = false;
-
-  bool operator==(const KeyInSection&) const = default;
-  std::size_t Hash() const { return std::hash<std::string_view>()(key) * 2 + (named ? 1 : 0); }
-};
-
 // A section of a list: its file and group.
 struct SectionKey {
   RecordFileIndex file = 0;
@@ -52,17 +23,12 @@ struct SectionKey {
 };
 
 // A set of keys with a value each, in an open-addressing table of 32-bit positions into a
-// vector: a few bytes a key beside the value, for records of a million lines.
+// vector of the entries, in the order they were made.
 template <typename Key, typename Value>
 class KeyTable {
  public:
-  // The value of key, or null.
-  Value* Find(const Key& key) { return Find(key, key.Hash()); }
-
-  // The value of key, made (as value) when it is new.
-  Value& Insert(const Key& key, const Value& value = Value()) {
-    return entries_[InsertAt(key, value)].second;
-  }
+  // The position of key's entry, or kNone.
+  std::uint32_t Position(const Key& key) const { return FindAt(key, key.Hash()); }
 
   // The position of key's entry (made when it is new), which At() takes.
   std::uint32_t InsertAt(const Key& key, const Value& value = Value()) {
@@ -77,20 +43,9 @@ class KeyTable {
   }
   Value& At(std::uint32_t position) { return entries_[position].second; }
 
-  // Makes room for size keys at once.
-  void Reserve(std::size_t size) {
-    entries_.reserve(size);
-    hashes_.reserve(size);
-    if (size * 2 > slots_.size()) Grow(size);
-  }
-
   std::vector<std::pair<Key, Value>>& Entries() { return entries_; }
 
  private:
-  Value* Find(const Key& key, std::size_t hash) {
-    const std::uint32_t entry = FindAt(key, hash);
-    return entry == kNone ? nullptr : &entries_[entry].second;
-  }
   std::uint32_t FindAt(const Key& key, std::size_t hash) const {
     if (slots_.empty()) return kNone;
     const std::size_t mask = slots_.size() - 1;
@@ -119,16 +74,33 @@ class KeyTable {
   std::vector<std::size_t> hashes_;  // of each entry's key
 };
 
-// One line that the package touched, as the pass over the record finds it. What a line holds
-// is a view; a view without data stands for no line.
+// The hash of a line's key (a name, or a whole text), its lowest bit telling whether the key is
+// a name: what the package's lines and the lines of a list are matched by.
+std::uint32_t HashOfKey(std::string_view key, bool named) {
+  const std::size_t hash = std::hash<std::string_view>()(key);
+  return (static_cast<std::uint32_t>(hash ^ (hash >> 32)) << 1) | (named ? 1 : 0);
+}
+
+// One line that the package touched, as the pass over the record finds it, and where it
+// stands in its section now. What a line holds is a view; a view without data stands for no
+// line.
 struct LineHistory {
-  std::string_view without;     // what it holds without the package, so far
-  std::string_view left;        // what the whole record left
-  std::uint32_t other = kNone;  // the last other installation that touched it since
-  bool seen = false;            // the pass has come to a record line about it
-  bool born = false;            // the first of them added it: it is after the header
-  bool reached = false;         // the pass has come to the package's first
-  bool stepped = false;         // its removal step is made
+  const RecordEvent* event = nullptr;  // the package's first record line about it
+  std::string_view key;                // of its line
+  std::uint32_t firstEvent = 0;        // its position among the package's line events
+  std::string_view without;            // what it holds without the package, so far
+  std::string_view left;               // what the whole record left
+  std::uint32_t other = kNone;         // the last other installation that touched it since
+  // In its section now, for a name: its first line, and its first line after the header. For a
+  // text without a name: its last line after the header (kNone when it stands only before),
+  // and kNone.
+  std::uint32_t first = kNone;
+  std::uint32_t second = kNone;
+  bool named = false;    // its key is a name
+  bool present = false;  // the section holds a line of its key
+  bool seen = false;     // the pass has come to a record line about it
+  bool born = false;     // the first of them added it: it is after the header
+  bool reached = false;  // the pass has come to the package's first
 
   static std::string_view Of(std::optional<std::string_view> line) {
     return line ? *line : std::string_view();
@@ -158,14 +130,66 @@ struct Creation {
   }
 };
 
-// Where the lines of one section stand now. For a name: its first line, and its first line
-// after the header. For a text without a name: its last line after the header (kNone when it
-// stands only before), and kNone.
-struct SectionLines {
+// A section that the package touched: who created it, the package's line events about it and
+// the other installations' (their place in the buckets of Remover), and where it stands now.
+struct SectionState {
+  Creation creation;
+  std::uint32_t packageLines = 0;  // the package's line events about it
+  std::uint32_t packageBegin = 0;  // their first position in Remover::packageBuckets_
+  std::uint32_t otherLines = 0;    // other installations' line events about it
+  std::uint32_t otherBegin = 0;    // their first position in Remover::otherOrder_
+  bool located = false;            // lines and header are known
   std::vector<std::string_view>* lines = nullptr;  // null: the list has no such section
+  std::uint32_t place = 0;                         // its position among the list's sections
   std::uint32_t header = 0;
-  KeyTable<KeyInSection, std::pair<std::uint32_t, std::uint32_t>> keys;
 };
+
+// The package's lines of one section by key, as positions into the histories: open addressing
+// over slots that hold the key's hash beside the position, so that a probe reads a line's text
+// only when the hashes agree. Made anew for each section, it stays small.
+class SectionLineTable {
+ public:
+  void Reset(std::size_t size) {
+    std::size_t slots = 16;
+    while (slots < size * 2) slots *= 2;
+    slots_.assign(slots, Slot{0, kNone});
+  }
+  // The position of the line whose key is key, or kNone; same(position) compares the keys.
+  template <typename Same>
+  std::uint32_t Find(std::uint32_t hash, Same same) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot].line != kNone; slot = (slot + 1) & mask) {
+      if (slots_[slot].hash == hash && same(slots_[slot].line)) return slots_[slot].line;
+    }
+    return kNone;
+  }
+  // Adds a key known not to be there.
+  void Add(std::uint32_t hash, std::uint32_t line) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (slots_[slot].line != kNone) slot = (slot + 1) & mask;
+    slots_[slot] = Slot{hash, line};
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t line;
+  };
+  std::vector<Slot> slots_;
+};
+
+// How far ahead a loop over scattered memory asks for what it will read.
+constexpr std::uint32_t kAhead = 8;
+
+// Asks the processor to bring what address points at into the cache.
+void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
 
 bool IsHeaderWithName(std::string_view line) {
   return line.size() > 1 && (line[0] == '+' || line[0] == '*');
@@ -185,6 +209,13 @@ void CompactList(EffectList& list) {
   std::erase_if(list.sections, [](const EffectSection& s) { return s.lines.empty(); });
 }
 
+// Works section by section: a million lines spread over a thousand sections would otherwise
+// make every step a lookup in tables far larger than the cache. The package's line events are
+// put in buckets by section (in record order within each, with the hashes of their keys), and
+// so are the other installations' line events about those sections; each section then gets a
+// small table of the package's lines, the pass over its record lines, one scan of its lines in
+// the list, and the removal of the package's lines. The steps are put back in the order of the
+// package's record lines at the end.
 class Remover {
  public:
   Remover(const InstallRecord& record, std::string_view package, HostLists& lists, bool everyStep)
@@ -198,43 +229,74 @@ class Remover {
       removed_[i] = installations[i].package == package_;
       if (removed_[i]) events += installations[i].events.size();
     }
-    lines_.Reserve(events);
-    lineOf_.reserve(events);
+    if (std::find(removed_.begin(), removed_.end(), true) == removed_.end()) return {};
+    sectionOf_.reserve(events);
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       if (removed_[i]) Register(installations[i]);
     }
-    if (std::find(removed_.begin(), removed_.end(), true) == removed_.end()) return {};
     Pass();
-    std::size_t packageLine = 0;
+    BucketPackageLines();
+    otherOrder_ = Buckets(otherEvents_, &SectionState::otherLines, &SectionState::otherBegin);
+    for (const std::uint32_t s : InListOrder()) FollowLines(s);
+    GatherEdits();
+    std::vector<std::uint32_t> stepAt;  // by line event of the package: its step in lineSteps_
+    if (!lineSteps_.empty()) {
+      stepAt.assign(packageBuckets_.size(), kNone);
+      for (std::uint32_t at = 0; at < lineSteps_.size(); ++at) stepAt[lineSteps_[at].first] = at;
+    }
+    std::uint32_t packageLine = 0;
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       if (!removed_[i]) continue;
       for (const RecordEvent& event : installations[i].events) {
-        if (event.IsLine()) UndoLine(event, lines_.At(lineOf_[packageLine++]));
+        if (event.IsLine() && !stepAt.empty() && stepAt[packageLine] != kNone) {
+          plan_.steps.push_back(std::move(lineSteps_[stepAt[packageLine]].second));
+        }
+        if (event.IsLine()) ++packageLine;
         if (event.IsTitle() && !titleDone_) UndoTitle(event);
       }
     }
-    for (auto& [key, creation] : sections_.Entries()) UndoSection(key, creation);
+    for (std::uint32_t s = 0; s < sections_.Entries().size(); ++s) UndoSection(s);
     for (RecordFileIndex file = 0; file < kRecordFileCount; ++file) UndoFile(file);
     return std::move(plan_);
   }
 
  private:
+  // A line event of the package in its section's bucket.
+  struct BucketedLine {
+    const RecordEvent* event;
+    std::uint32_t hash;          // of its key
+    std::uint32_t keyLength;     // the key is the start of its line
+    std::uint32_t position;      // among the package's line events
+    std::uint32_t line = kNone;  // in histories_
+  };
+  // A line event of another installation about a section the package touched.
+  struct OtherLine {
+    const RecordEvent* event;
+    std::uint32_t section;        // in sections_
+    std::uint32_t installation;   // and the event's position in it
+    std::uint32_t index;          //
+    std::uint32_t packageBefore;  // the package's line events before it in the record
+    std::uint32_t edit = 0;       // 1 + its position in edits_; 0: it stays as it is
+  };
+
   void Register(const Installation& installation) {
     for (const RecordEvent& event : installation.events) {
       files_[event.file].touchedByPackage = true;
-      if (event.kind == EventKind::kSectionCreated || event.IsLine()) {
-        sections_.Insert({event.file, event.group}).touchedByPackage = true;
+      if (event.kind != EventKind::kSectionCreated && !event.IsLine()) continue;
+      const std::uint32_t section = sections_.InsertAt({event.file, event.group});
+      sections_.At(section).creation.touchedByPackage = true;
+      if (event.IsLine()) {
+        ++sections_.At(section).packageLines;
+        sectionOf_.push_back(section);
       }
-      if (event.IsLine()) lineOf_.push_back(lines_.InsertAt(LineKey{&event}));
     }
   }
 
-  // One pass over the whole record, in order: what every line the package touched holds
-  // without it, the record lines of other installations that change with it, and who created
-  // the sections and files it touched.
+  // One pass over the whole record, in order: who created the files and sections the package
+  // touched, and the line events of other installations about those sections.
   void Pass() {
     const std::vector<Installation>& installations = record_.installations;
-    std::size_t packageLine = 0;  // the package's line events come in the order registered
+    std::uint32_t packageLine = 0;  // the package's line events come in the order registered
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       const bool removed = removed_[i];
       for (std::uint32_t e = 0; e < installations[i].events.size(); ++e) {
@@ -242,34 +304,206 @@ class Remover {
         Creation& file = files_[event.file];
         if (file.touchedByPackage) file.See(event, EventKind::kFileCreated, i, e, removed);
         if (event.kind != EventKind::kSectionCreated && !event.IsLine()) continue;
-        if (Creation* section = sections_.Find({event.file, event.group})) {
-          section->See(event, EventKind::kSectionCreated, i, e, removed);
+        std::uint32_t section = kNone;
+        if (removed && event.IsLine()) {
+          section = sectionOf_[packageLine++];
+        } else {
+          section = sections_.Position({event.file, event.group});
+          if (section == kNone) continue;
         }
-        if (!event.IsLine()) continue;
-        LineHistory* line =
-            removed ? &lines_.At(lineOf_[packageLine++]) : lines_.Find(LineKey{&event});
-        if (line == nullptr) continue;
-        if (!line->seen) line->born = !event.Before();
-        line->seen = true;
-        line->left = event.line;
-        if (removed) {
-          if (!line->reached) line->without = LineHistory::Of(event.Before());
-          line->reached = true;
-        } else if (line->reached) {
-          const RecordEvent becomes =
-              LineEvent(event.file, event.group, LineHistory::Line(line->without), event.line);
-          if (!(becomes == event)) plan_.edits.push_back({i, e, becomes});
-          line->without = event.line;
-          line->other = i;
-        }
+        SectionState& state = sections_.At(section);
+        state.creation.See(event, EventKind::kSectionCreated, i, e, removed);
+        if (removed || !event.IsLine() || state.packageLines == 0) continue;
+        ++state.otherLines;
+        otherEvents_.push_back({&event, section, i, e, packageLine});
       }
     }
   }
 
-  // The step of a record line, kept in the plan when it is one to keep; otherwise scratch.
-  RemovalStep& Step(Effect effect, const RecordEvent& event) {
-    RemovalStep& step = everyStep_ ? plan_.steps.emplace_back() : scratch_;
-    step = RemovalStep();
+  // The package's line events in buckets by section, in record order within each.
+  void BucketPackageLines() {
+    std::uint32_t next = 0;
+    for (auto& [key, section] : sections_.Entries()) {
+      section.packageBegin = next;
+      next += section.packageLines;
+    }
+    packageBuckets_.resize(sectionOf_.size());
+    std::vector<std::uint32_t> filled(sections_.Entries().size(), 0);
+    std::uint32_t k = 0;
+    for (std::uint32_t i = 0; i < record_.installations.size(); ++i) {
+      if (!removed_[i]) continue;
+      for (const RecordEvent& event : record_.installations[i].events) {
+        if (!event.IsLine()) continue;
+        const std::uint32_t section = sectionOf_[k];
+        bool named = false;
+        const std::string_view key = KeyOfLine(event.line, named);
+        packageBuckets_[sections_.At(section).packageBegin + filled[section]++] = {
+            &event, HashOfKey(key, named), static_cast<std::uint32_t>(key.size()), k++};
+      }
+    }
+    sectionOf_ = {};
+  }
+
+  // The positions of events in buckets by section, in record order within each; count and
+  // begin are the section's fields for them.
+  template <typename Event>
+  std::vector<std::uint32_t> Buckets(const std::vector<Event>& events,
+                                     std::uint32_t SectionState::*count,
+                                     std::uint32_t SectionState::*begin) {
+    std::uint32_t next = 0;
+    for (auto& [key, section] : sections_.Entries()) {
+      section.*begin = next;
+      next += section.*count;
+    }
+    std::vector<std::uint32_t> order(events.size());
+    std::vector<std::uint32_t> filled(sections_.Entries().size(), 0);
+    for (std::uint32_t at = 0; at < events.size(); ++at) {
+      const std::uint32_t section = events[at].section;
+      order[sections_.At(section).*begin + filled[section]++] = at;
+    }
+    return order;
+  }
+
+  // The sections with lines of the package, in the order they stand in their lists (and those
+  // that no list holds first), so that the lists are read through from start to end.
+  std::vector<std::uint32_t> InListOrder() {
+    std::vector<std::uint32_t> order;
+    std::array<std::vector<std::uint32_t>, kCategoryCount> byPlace;
+    for (std::uint32_t s = 0; s < sections_.Entries().size(); ++s) {
+      SectionState& section = sections_.At(s);
+      if (section.packageLines == 0) continue;
+      Locate(s);
+      if (section.lines == nullptr) {
+        order.push_back(s);
+        continue;
+      }
+      const RecordFileIndex file = sections_.Entries()[s].first.file;
+      if (byPlace[file].empty()) {
+        byPlace[file].assign(lists_.categories[file].list.sections.size(), kNone);
+      }
+      byPlace[file][section.place] = s;
+    }
+    for (const std::vector<std::uint32_t>& places : byPlace) {
+      for (const std::uint32_t s : places) {
+        if (s != kNone) order.push_back(s);
+      }
+    }
+    return order;
+  }
+
+  // Whether a line in histories_ has the key key.
+  auto SameKey(std::string_view key, bool named) const {
+    return [this, key, named](std::uint32_t line) {
+      return histories_[line].key == key && histories_[line].named == named;
+    };
+  }
+
+  // The lines of one section: the package's lines by key, what each holds without the package
+  // (through the record lines about it, the package's and the others', in record order), and
+  // where each stands in the section now.
+  void FollowLines(std::uint32_t s) {
+    SectionState& section = sections_.At(s);
+    if (section.packageLines == 0) return;
+    table_.Reset(section.packageLines);
+    histories_.clear();
+    BucketedLine* const bucket = packageBuckets_.data() + section.packageBegin;
+    for (std::uint32_t p = 0; p < section.packageLines; ++p) {
+      // The record lines of a section are spread over the record: ask for them ahead.
+      if (p + kAhead < section.packageLines) Prefetch(bucket[p + kAhead].event);
+      BucketedLine& at = bucket[p];
+      // Compares the keys only when the hashes agree: the text of a line is far away.
+      const std::string_view key = at.event->line.substr(0, at.keyLength);
+      const bool named = (at.hash & 1) != 0;
+      at.line = table_.Find(at.hash, SameKey(key, named));
+      if (at.line == kNone) {
+        at.line = static_cast<std::uint32_t>(histories_.size());
+        LineHistory& history = histories_.emplace_back();
+        history.event = at.event;
+        history.firstEvent = at.position;
+        history.key = key;
+        history.named = named;
+        table_.Add(at.hash, at.line);
+      }
+    }
+    // The record lines about the section in record order: the package's k-th comes before
+    // another's that has more than k of the package's before it.
+    std::uint32_t p = 0;
+    for (std::uint32_t o = 0; o <= section.otherLines; ++o) {
+      const OtherLine* other =
+          o < section.otherLines ? &otherEvents_[otherOrder_[section.otherBegin + o]] : nullptr;
+      for (; p < section.packageLines; ++p) {
+        if (other != nullptr && bucket[p].position >= other->packageBefore) break;
+        // Their texts too, which finding the lines in the list compares.
+        Prefetch(bucket[p].event->line.data());
+        See(histories_[bucket[p].line], *bucket[p].event, kNone, kNone);
+      }
+      if (other == nullptr) break;
+      bool named = false;
+      const std::string_view key = KeyOfLine(other->event->line, named);
+      const std::uint32_t line = table_.Find(HashOfKey(key, named), SameKey(key, named));
+      if (line != kNone) {
+        See(histories_[line], *other->event, other->installation,
+            otherOrder_[section.otherBegin + o]);
+      }
+    }
+    Locate(s);
+    if (section.lines != nullptr) FindLines(section);
+    for (std::uint32_t line = 0; line < histories_.size(); ++line) UndoLine(s, line);
+  }
+
+  // Where the package's lines of section stand in it now.
+  void FindLines(const SectionState& section) {
+    const std::vector<std::string_view>& lines = *section.lines;
+    for (std::uint32_t l = 0; l < lines.size(); ++l) {
+      bool named = false;
+      const std::string_view key = KeyOfLine(lines[l], named);
+      const std::uint32_t line = table_.Find(HashOfKey(key, named), SameKey(key, named));
+      if (line == kNone) continue;
+      LineHistory& history = histories_[line];
+      history.present = true;
+      const bool after = l > section.header;
+      if (named) {
+        if (history.first == kNone) history.first = l;
+        if (after && history.second == kNone) history.second = l;
+      } else if (after) {
+        history.first = l;  // the last after the header
+      }
+    }
+  }
+
+  // A record line about a line the package touched, in record order. other: the installation
+  // of another package and the line's place in otherEvents_; kNone for the package's.
+  void See(LineHistory& line, const RecordEvent& event, std::uint32_t other, std::uint32_t at) {
+    if (!line.seen) line.born = !event.Before();
+    line.seen = true;
+    line.left = event.line;
+    if (other == kNone) {
+      if (!line.reached) line.without = LineHistory::Of(event.Before());
+      line.reached = true;
+    } else if (line.reached) {
+      const RecordEvent becomes =
+          LineEvent(event.file, event.group, LineHistory::Line(line.without), event.line);
+      if (!(becomes == event)) {
+        otherEvents_[at].edit = static_cast<std::uint32_t>(edits_.size()) + 1;
+        edits_.push_back(becomes);
+      }
+      line.without = event.line;
+      line.other = other;
+    }
+  }
+
+  // The edits, made section by section, in record order as UpdateRecordAfterRemoval() takes
+  // them.
+  void GatherEdits() {
+    plan_.edits.reserve(edits_.size());
+    for (const OtherLine& at : otherEvents_) {
+      if (at.edit != 0) plan_.edits.push_back({at.installation, at.index, edits_[at.edit - 1]});
+    }
+  }
+
+  // The step of a record line.
+  static RemovalStep Step(Effect effect, const RecordEvent& event) {
+    RemovalStep step;
     step.effect = effect;
     step.file = event.file;
     step.group = event.group;
@@ -277,12 +511,10 @@ class Remover {
     return step;
   }
 
-  // Keeps the last step made in scratch when a user must hear of it.
-  void Keep(const RemovalStep& step) {
-    if (&step == &scratch_ &&
-        (step.effect == Effect::kChangedByHand || step.effect == Effect::kListUnreadable)) {
-      plan_.steps.push_back(step);
-    }
+  // Whether the plan keeps step: every one with everyStep, otherwise those a user must hear of.
+  bool Keeps(const RemovalStep& step) const {
+    return everyStep_ || step.effect == Effect::kChangedByHand ||
+           step.effect == Effect::kListUnreadable;
   }
 
   // The list of a file, read at its first use; null when it cannot be read.
@@ -293,62 +525,53 @@ class Remover {
     return nullptr;
   }
 
-  SectionLines& LinesOf(RecordFileIndex file, std::string_view group, EffectList& list) {
-    if (SectionLines* known = sectionLines_.Find({file, group})) return *known;
-    SectionLines& section = sectionLines_.Insert({file, group});
-    auto& firsts = firstSections_[file];
+  // Finds where section s stands in its list (the first section of its group), and its header.
+  void Locate(std::uint32_t s) {
+    SectionState& section = sections_.At(s);
+    if (section.located) return;
+    section.located = true;
+    const SectionKey& key = sections_.Entries()[s].first;
+    EffectList* list = List(key.file);
+    if (list == nullptr) return;
+    auto& firsts = firstSections_[key.file];
     if (firsts.empty()) {
-      for (std::uint32_t s = 0; s < list.sections.size(); ++s) {
-        firsts.try_emplace(list.sections[s].name, s);
+      for (std::uint32_t i = 0; i < list->sections.size(); ++i) {
+        firsts.try_emplace(list->sections[i].name, i);
       }
     }
-    const auto first = firsts.find(group);
-    if (first == firsts.end()) return section;
-    section.lines = &list.sections[first->second].lines;
+    const auto first = firsts.find(key.group);
+    if (first == firsts.end()) return;
+    section.place = first->second;
+    section.lines = &list->sections[section.place].lines;
     const std::vector<std::string_view>& lines = *section.lines;
-    section.keys.Reserve(lines.size());
     while (section.header < lines.size() && !IsHeaderWithName(lines[section.header])) {
       ++section.header;
     }
-    for (std::uint32_t l = 0; l < lines.size(); ++l) {
-      KeyInSection key;
-      key.key = KeyOfLine(lines[l], key.named);
-      auto& [first, second] = section.keys.Insert(key, {kNone, kNone});
-      const bool after = l > section.header;
-      if (key.named) {
-        if (first == kNone) first = l;
-        if (after && second == kNone) second = l;
-      } else if (after) {
-        first = l;  // the last after the header
-      }
-    }
-    return section;
   }
 
-  void UndoLine(const RecordEvent& event, LineHistory& history) {
-    if (history.stepped) return;
-    history.stepped = true;
+  // Undoes line (in histories_) of section s; its step goes to lineSteps_ when the plan keeps
+  // it.
+  void UndoLine(std::uint32_t s, std::uint32_t line) {
+    const LineHistory& history = histories_[line];
+    const RecordEvent& event = *history.event;
     EffectList* list = List(event.file);
     if (list == nullptr) {
-      Keep(Step(Effect::kListUnreadable, event));
+      KeepLineStep(history, Step(Effect::kListUnreadable, event));
       return;
     }
-    SectionLines& section = LinesOf(event.file, event.group, *list);
-    KeyInSection key;
-    key.key = KeyOfLine(event.line, key.named);
+    const SectionState& section = sections_.At(s);
     // Where the line stands now, and what it holds: for a line without a name, whether it is
     // there (and the position of the package's own, after the header).
     std::uint32_t position = kNone;
     std::optional<std::string_view> now;
-    if (section.lines != nullptr) {
-      const auto* found = section.keys.Find(key);
-      if (found != nullptr && key.named) {
+    if (section.lines != nullptr && history.present) {
+      if (history.named) {
         // A line that an installation added stands after the header; lines before it (at the
         // end of a file without a named header) joined the section only when it was created.
-        position = history.born ? found->second : found->first;
+        position = history.born ? history.second : history.first;
         if (position != kNone) now = (*section.lines)[position];
-      } else if (found != nullptr) {
-        position = found->first;
+      } else {
+        position = history.first;
         now = event.line;
       }
     }
@@ -356,15 +579,19 @@ class Remover {
     const std::string_view left = history.left;
     const std::string_view other =
         history.other == kNone ? std::string_view() : record_.installations[history.other].package;
-    RemovalStep& step = Step(Effect::kNothingToUndo, event);
+    RemovalStep step = Step(Effect::kNothingToUndo, event);
     step.line = left;
-    Act(step, section, *list, position, now, without, other, history.other != kNone);
-    Keep(step);
+    Act(step, section.lines, *list, position, now, without, other, history.other != kNone);
+    KeepLineStep(history, step);
   }
 
-  void Act(RemovalStep& step, SectionLines& section, EffectList& list, std::uint32_t position,
-           std::optional<std::string_view> now, std::optional<std::string_view> without,
-           std::string_view other, bool others) {
+  void KeepLineStep(const LineHistory& history, const RemovalStep& step) {
+    if (Keeps(step)) lineSteps_.emplace_back(history.firstEvent, step);
+  }
+
+  void Act(RemovalStep& step, std::vector<std::string_view>* lines, EffectList& list,
+           std::uint32_t position, std::optional<std::string_view> now,
+           std::optional<std::string_view> without, std::string_view other, bool others) {
     const std::string_view left = step.line;
     if (now == without) {
       if (now != left) {
@@ -386,13 +613,12 @@ class Remover {
       return;
     }
     plan_.changed |= RecordFileBit(step.file);
-    std::vector<std::string_view>& lines = *section.lines;
     if (!without) {
-      lines[position] = {};
+      (*lines)[position] = {};
       step.effect = Effect::kLineRemoved;
       return;
     }
-    lines[position] = list.text.Add(*without);
+    (*lines)[position] = list.text.Add(*without);
     step.target = *without;
     step.effect = others ? Effect::kLineHandedOn : Effect::kLineRestored;
     step.other = other;
@@ -401,9 +627,9 @@ class Remover {
   // The package's title line goes when its first installation added it.
   void UndoTitle(const RecordEvent& event) {
     titleDone_ = true;
-    RemovalStep& step = Step(Effect::kTitleStays, event);
+    RemovalStep step = Step(Effect::kTitleStays, event);
     if (event.kind == EventKind::kTitleAdded) RemoveTitleLine(step);
-    Keep(step);
+    if (Keeps(step)) plan_.steps.push_back(step);
   }
 
   void RemoveTitleLine(RemovalStep& step) {
@@ -421,7 +647,10 @@ class Remover {
 
   // A section that an installation of the package created goes once nothing is left in it,
   // unless a later installation of another package touched it: that one created it then.
-  void UndoSection(const SectionKey& key, const Creation& creation) {
+  void UndoSection(std::uint32_t s) {
+    const SectionKey& key = sections_.Entries()[s].first;
+    SectionState& section = sections_.At(s);
+    const Creation& creation = section.creation;
     if (creation.creator == kNone || !removed_[creation.creator]) return;
     if (creation.firstAfter != kNone) {
       plan_.moves.push_back({creation.creator, creation.creatorEvent, creation.firstAfter});
@@ -429,7 +658,7 @@ class Remover {
     }
     EffectList* list = List(key.file);
     if (list == nullptr) return;
-    SectionLines& section = LinesOf(key.file, key.group, *list);
+    Locate(s);
     if (section.lines == nullptr || section.header >= section.lines->size()) return;
     std::vector<std::string_view>& lines = *section.lines;
     const bool empty = std::all_of(lines.begin() + section.header + 1, lines.end(),
@@ -476,16 +705,22 @@ class Remover {
   const InstallRecord& record_;
   std::string_view package_;
   HostLists& lists_;
-  std::vector<bool> removed_;          // by installation: one of the package's
-  std::vector<std::uint32_t> lineOf_;  // the position in lines_ of each line event of the package
-  KeyTable<LineKey, LineHistory> lines_;
-  KeyTable<SectionKey, Creation> sections_;
+  std::vector<bool> removed_;  // by installation: one of the package's
+  KeyTable<SectionKey, SectionState> sections_;
   std::array<Creation, kRecordFileCount> files_;
-  KeyTable<SectionKey, SectionLines> sectionLines_;
+  std::vector<std::uint32_t> sectionOf_;      // by line event of the package, until bucketed
+  std::vector<OtherLine> otherEvents_;        // in record order
+  std::vector<BucketedLine> packageBuckets_;  // by section
+  std::vector<std::uint32_t> otherOrder_;     // positions in otherEvents_, by section
+  std::vector<LineHistory> histories_;        // the package's lines of the section followed
+  SectionLineTable table_;                    // of the section being followed
+  std::vector<RecordEvent> edits_;            // what other installations' record lines become
   std::array<std::unordered_map<std::string_view, std::uint32_t>, kCategoryCount> firstSections_;
   bool titleDone_ = false;
   bool everyStep_;
-  RemovalStep scratch_;
+  // The steps of the package's lines that the plan keeps, made section by section, with the
+  // position of the first line event about each among the package's.
+  std::vector<std::pair<std::uint32_t, RemovalStep>> lineSteps_;
   RemovalPlan plan_;
 };
 

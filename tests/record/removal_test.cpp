@@ -127,6 +127,48 @@ TEST(RemovalHistoryTest, LinesChangedByHandAreLeftAndNamedAsTheyAre) {
   EXPECT_FALSE(host.dir.Read("fxinstall-record.txt").has_value());
 }
 
+// The plan's steps come in the order of the package's record lines, whichever sections they are
+// in, with the title's among them; a line touched by two installations of the package has one
+// step. Without every step, the plan keeps those a user must hear of, in the same order.
+TEST(RemovalHistoryTest, StepsFollowThePackagesRecordLines) {
+  test::HostDir host;
+  host.dir.Write("SceneList.txt", "+G\r\nn:=0\r\n\r\n+H\r\nm:=0\r\n");
+  host.dir.Write("ExEffConfig.ini",
+                 "[P]\nScene=H>a;G>n:=1;H>m:=1;G>b\nDir=MovieTitle\n[Q]\nScene=H>q\n"
+                 "[R]\nScene=G>b;H>a\nDir=MovieTitle\n");
+  ASSERT_EQ(host.Install("P"), 0);
+  ASSERT_EQ(host.Install("Q"), 0);
+  ASSERT_EQ(host.Install("R"), 0);
+  // P again, after another installation that touches its lines: one step a line still.
+  ASSERT_EQ(host.Install("P"), 0);
+  host.dir.Write("SceneList.txt", "+G\r\nn:=7\r\nb\r\n\r\n+H\r\nm:=8\r\na\r\nq\r\n");
+
+  InstallRecord record;
+  ASSERT_EQ(LoadInstallRecord(record, host.dir.PathOf("fxinstall-record.txt")).status,
+            platform::OpenStatus::kRead);
+  using Effect = RemovalStep::Effect;
+  const struct {
+    bool everyStep;
+    std::vector<std::pair<Effect, std::string>> steps;  // the effect and line of each
+  } kModes[] = {
+      {true,
+       {{Effect::kLineStays, "a"},
+        {Effect::kChangedByHand, "n:=1"},
+        {Effect::kChangedByHand, "m:=1"},
+        {Effect::kLineStays, "b"},
+        {Effect::kTitleRemoved, ""}}},
+      {false, {{Effect::kChangedByHand, "n:=1"}, {Effect::kChangedByHand, "m:=1"}}},
+  };
+  for (const auto& mode : kModes) {
+    SCOPED_TRACE(mode.everyStep);
+    HostLists lists(host.dir.Name());
+    const RemovalPlan plan = PlanRemoval(record, "P", lists, mode.everyStep);
+    std::vector<std::pair<Effect, std::string>> steps;
+    for (const RemovalStep& step : plan.steps) steps.emplace_back(step.effect, step.line);
+    EXPECT_EQ(steps, mode.steps);
+  }
+}
+
 // The record is written before any list takes its place: a record that exists but cannot be
 // written stops the installation before anything changes, and a retry finishes.
 TEST(RemovalHistoryTest, ARecordThatCannotBeWrittenStopsTheInstallation) {
