@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "check/check.h"
+#include "app/check.h"
 #include "support/held_lock.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"

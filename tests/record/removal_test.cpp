@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "check/check.h"
+#include "app/check.h"
 #include "support/host_dir.h"
 
 namespace fx {

@@ -1,4 +1,4 @@
-#include "check/check.h"
+#include "app/check.h"
 
 #include <gtest/gtest.h>
 
