@@ -557,9 +557,7 @@ class RemovalChecker : PlanOutput {
         Say(Level::kNote, at + line + " is undone already");
         break;
       case Effect::kChangedByHand:
-        Say(Level::kWarning, at + line + " was changed since it was installed" +
-                                 (step.now.empty() ? std::string(" (it is gone)")
-                                                   : " (it reads " + Quoted(step.now) + ")") +
+        Say(Level::kWarning, at + line + " " + problem::ChangedSinceInstalled(step.line, step.now) +
                                  ": left as it is");
         break;
       case Effect::kListUnreadable:

@@ -1,6 +1,7 @@
 #include "app/problems.h"
 
 #include "app/host_notification.h"
+#include "effects/merge_index.h"
 #include "platform/file.h"
 #include "platform/process.h"
 
@@ -105,9 +106,13 @@ std::string NoSection(const std::string& package, const std::string& configPath)
 std::string ChangedByHand(const std::string& path, const std::string& group,
                           const std::string& expected, const std::string& now) {
   return platform::DisplayPath(path) + ": the line \"" + expected + "\" of section \"" + group +
-         "\" was changed since it was installed" +
-         (now.empty() ? std::string(" (it is gone)") : " (it reads \"" + now + "\")") +
-         "; it is left as it is";
+         "\" " + ChangedSinceInstalled(expected, now) + "; it is left as it is";
+}
+
+std::string ChangedSinceInstalled(std::string_view expected, std::string_view now) {
+  if (now.empty()) return "was changed since it was installed (it is gone)";
+  return "was changed or deleted since it was installed (the section's first line named \"" +
+         std::string(NameOfLine(expected)) + "\" reads \"" + std::string(now) + "\")";
 }
 
 std::string CannotRestore(const std::string& package) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "effects/host_lists.h"
@@ -63,6 +64,12 @@ std::string NoRecordOf(const std::string& package, const std::string& recordPath
 std::string NoSection(const std::string& package, const std::string& configPath);
 std::string ChangedByHand(const std::string& path, const std::string& group,
                           const std::string& expected, const std::string& now);
+// What ChangedByHand and fxcheck say of the line expected, which a package put there and which
+// is not what it left: gone (now empty), or, for a line with a name, what the section's first
+// line of that name reads now. That may be another line of the name, which stood after it
+// before the user deleted it: nothing tells the two apart, so the sentence does not say that
+// the line was edited.
+std::string ChangedSinceInstalled(std::string_view expected, std::string_view now);
 std::string CannotRestore(const std::string& package);
 
 }  // namespace fx::problem

@@ -155,8 +155,8 @@ TEST_F(RemoveTest, ALineChangedByHandIsLeftAndNamed) {
             "+\xBB\xAC\xB6\xAF\n\xD7\xF3\xBB\xAC:=1,5\n\n");
   EXPECT_EQ(err.str(), "fxremove: " + dir.PathOf("TextInEffectList.txt") +
                            ": the line \"FadeLeaves:=0,99,9\" of section \"Fade\" was changed "
-                           "since it was installed (it reads \"FadeLeaves:=5,5,5\"); it is left "
-                           "as it is\n");
+                           "or deleted since it was installed (the section's first line named "
+                           "\"FadeLeaves\" reads \"FadeLeaves:=5,5,5\"); it is left as it is\n");
   EXPECT_EQ(dir.Read("SceneList.txt"), original["SceneList.txt"]);
 }
 

@@ -120,8 +120,9 @@ TEST(RemovalHistoryTest, LinesChangedByHandAreLeftAndNamedAsTheyAre) {
                 "gone); it is left as it is\n"
                 "fxremove: " +
                 path +
-                ": the line \"m:=1\" of section \"G\" was changed since it was installed (it "
-                "reads \"m:=7\"); it is left as it is\n");
+                ": the line \"m:=1\" of section \"G\" was changed or deleted since it was "
+                "installed (the section's first line named \"m\" reads \"m:=7\"); it is left as "
+                "it is\n");
   EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nkeep\nm:=7\n\n");
   // What is changed by hand is the user's now: nothing of P is left in the record.
   EXPECT_FALSE(host.dir.Read("fxinstall-record.txt").has_value());
@@ -167,6 +168,31 @@ TEST(RemovalHistoryTest, StepsFollowThePackagesRecordLines) {
     for (const RemovalStep& step : plan.steps) steps.emplace_back(step.effect, step.line);
     EXPECT_EQ(steps, mode.steps);
   }
+}
+
+// A line of the package's that the user deleted, where another line of its name stood after
+// it: fxremove cannot tell that from the package's line edited, and says what it sees without
+// calling the other line the package's.
+TEST(RemovalHistoryTest, ADeletedLineIsNotCalledAnotherLineOfItsName) {
+  test::HostDir host;
+  host.dir.Write("SceneList.txt", "+G\r\nn:=0\r\nn:=5\r\n");
+  host.dir.Write("ExEffConfig.ini", "[P]\nScene=G>n:=1\n");
+  ASSERT_EQ(host.Install("P"), 0);
+  host.dir.Write("SceneList.txt", "+G\r\nn:=5\r\n");
+  const std::string expected =
+      "the line \"n:=1\" of section \"G\" was changed or deleted since it was installed (the "
+      "section's first line named \"n\" reads \"n:=5\")";
+
+  std::ostringstream plan;
+  EXPECT_EQ(CheckRemoval(host.dir.Name(), "P", plan), kCheckWarnings);
+  EXPECT_NE(plan.str().find("\"n:=1\" was changed or deleted since it was installed (the "
+                            "section's first line named \"n\" reads \"n:=5\"): left as it is"),
+            std::string::npos)
+      << plan.str();
+  EXPECT_EQ(host.Remove("P"), 0);
+  EXPECT_EQ(host.err.str(), "fxremove: " + host.dir.PathOf("SceneList.txt") + ": " + expected +
+                                "; it is left as it is\n");
+  EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn:=5\n");
 }
 
 // The record is written before any list takes its place: a record that exists but cannot be
