@@ -77,7 +77,8 @@ class KeyTable {
 // The hash of a line's key (a name, or a whole text), its lowest bit telling whether the key is
 // a name: what the package's lines and the lines of a list are matched by.
 std::uint32_t HashOfKey(std::string_view key, bool named) {
-  const std::size_t hash = std::hash<std::string_view>()(key);
+  // Both halves of a 64-bit hash (a 32-bit system's has only the one).
+  const std::uint64_t hash = std::hash<std::string_view>()(key);
   return (static_cast<std::uint32_t>(hash ^ (hash >> 32)) << 1) | (named ? 1 : 0);
 }
 
