@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/install.h"
 #include "app/problems.h"
 #include "app/version.h"
 #include "app/write_back.h"
@@ -621,8 +620,9 @@ std::optional<CheckArguments> ParseCheckArguments(int argc, const char* const* a
     arguments.packageName = argv[next++];
   }
   if (next < argc) {
-    if (argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--"))
+    if (argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--")) {
       return std::nullopt;
+    }
     arguments.hostDirectory = argv[next++];
   }
   // A path with blanks that was not quoted arrives as several arguments.

@@ -45,13 +45,14 @@ InstallationRecorder RecorderOf(const std::string& packageName, const DispatchRe
 // read or written therefore stops the installation before any list changes.
 ChangeMask InstallLocked(const std::string& packageName, const std::string& directory,
                          RunReport& report) {
-  const std::string config = platform::PathIn(directory, kPackageConfigFile);
+  HostLists lists(directory);
+  const std::string config = lists.PathOf(kPackageConfigFile);
   const PackageSection section = ReadPackageSection(config, packageName);
   if (section.load.status == platform::OpenStatus::kFailed) {
     report.Problem(problem::CannotRead(config, section.load.reason, problem::kNothingInstalled));
     return 0;
   }
-  const std::string recordPath = platform::PathIn(directory, kInstallRecordFile);
+  const std::string recordPath = lists.PathOf(kInstallRecordFile);
   RecordForAppending record;
   const LoadResult recordRead = record.Read(recordPath);
   if (recordRead.status == platform::OpenStatus::kFailed) {
@@ -59,10 +60,9 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
     return 0;
   }
 
-  HostLists lists(directory);
   // Each list is written beside its file as soon as its category is merged, so that the disk
   // works while the next one is merged, and only one list is held at a time.
-  StagedWriteBack writeBack(directory);
+  StagedWriteBack writeBack;
   writeBack.HoldUntilCommit();
   DispatchReport dispatched;
   for (const EffectCategory& category : kEffectCategories) {

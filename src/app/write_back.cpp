@@ -47,7 +47,7 @@ std::vector<std::string> WritableFileNames() {
 }
 
 void StagedWriteBack::Write(const PlannedWrite& write, const HostLists& lists) {
-  const std::string path = platform::PathIn(directory_, write.fileName);
+  const std::string path = lists.PathOf(write.fileName);
   const SaveResult saved =
       write.category ? SaveEffectList(lists.categories[write.category->row].list, path, &queue_)
                      : SaveTitleList(lists.titles, path, &queue_);
@@ -98,7 +98,7 @@ WriteBackResult StagedWriteBack::Finish() {
 
 WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
                           ChangeMask deleted) {
-  StagedWriteBack writeBack(lists.Directory());
+  StagedWriteBack writeBack;
   for (const PlannedWrite& write : plan) writeBack.Write(write, lists);
   WriteBackResult result = writeBack.Finish();
   for (const PlannedWrite& file : FilesOf(deleted)) {

@@ -42,15 +42,13 @@ struct WriteBackResult {
   std::vector<std::string> failures;  // one line for each file that could not be written
 };
 
-// Writes files back into directory while a run still works on the later ones: each file's new
-// text goes to disk at once, and all of them take their places together in Finish(), in the
-// order they were written (platform/file.h, ReplacementQueue). A file that could not be written
-// keeps its bit, and the later files are written all the same.
+// Writes files back into the lists' directory while a run still works on the later ones: each
+// file's new text goes to disk at once, and all of them take their places together in Finish(),
+// in the order they were written (platform/file.h, ReplacementQueue). A file that could not be
+// written keeps its bit, and the later files are written all the same.
 class StagedWriteBack {
  public:
-  explicit StagedWriteBack(std::string directory) : directory_(std::move(directory)) {}
-
-  // Writes the planned file from lists.
+  // Writes the planned file from lists, into their directory.
   void Write(const PlannedWrite& write, const HostLists& lists);
 
   // Writes the list of category if an installation writes it back (ListWriteBack), and empties
@@ -81,7 +79,6 @@ class StagedWriteBack {
     std::string failure;
   };
 
-  std::string directory_;
   platform::ReplacementQueue queue_;
   std::vector<Written> written_;
 };

@@ -19,8 +19,6 @@ class HostLists {
  public:
   explicit HostLists(std::string directory) : directory_(std::move(directory)) {}
 
-  const std::string& Directory() const { return directory_; }
-
   // The path of fileName (a list's, the title list's or the record's) in the directory.
   std::string PathOf(std::string_view fileName) const {
     return platform::PathIn(directory_, fileName);

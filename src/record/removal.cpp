@@ -321,13 +321,19 @@ class Remover {
     }
   }
 
-  // The package's line events in buckets by section, in record order within each.
-  void BucketPackageLines() {
+  // Lays buckets out one after another by section: each section's begin is the sum of the
+  // counts before it.
+  void LayOutBuckets(std::uint32_t SectionState::*count, std::uint32_t SectionState::*begin) {
     std::uint32_t next = 0;
     for (auto& [key, section] : sections_.Entries()) {
-      section.packageBegin = next;
-      next += section.packageLines;
+      section.*begin = next;
+      next += section.*count;
     }
+  }
+
+  // The package's line events in buckets by section, in record order within each.
+  void BucketPackageLines() {
+    LayOutBuckets(&SectionState::packageLines, &SectionState::packageBegin);
     packageBuckets_.resize(sectionOf_.size());
     std::vector<std::uint32_t> filled(sections_.Entries().size(), 0);
     std::uint32_t k = 0;
@@ -351,11 +357,7 @@ class Remover {
   std::vector<std::uint32_t> Buckets(const std::vector<Event>& events,
                                      std::uint32_t SectionState::*count,
                                      std::uint32_t SectionState::*begin) {
-    std::uint32_t next = 0;
-    for (auto& [key, section] : sections_.Entries()) {
-      section.*begin = next;
-      next += section.*count;
-    }
+    LayOutBuckets(count, begin);
     std::vector<std::uint32_t> order(events.size());
     std::vector<std::uint32_t> filled(sections_.Entries().size(), 0);
     for (std::uint32_t at = 0; at < events.size(); ++at) {
