@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/check.h"
+#include "app/run.h"
 #include "support/host_dir.h"
 
 namespace fx {
@@ -166,6 +167,41 @@ TEST(UpgradeTest, ALineChangedByHandIsLeftAndNamed) {
                                 ": the line \"n:=1\" of section \"G\" was changed or deleted "
                                 "since it was installed (the section's first line named \"n\" "
                                 "reads \"n:=7\"); it is left as it is\n");
+}
+
+// A list that the installations created and a removal or an upgrade leaves empty is deleted,
+// unless the user made it read-only: then it stays as it is, reported, and the record keeps
+// what it holds of it, so that a run once it may be written finishes the job.
+TEST(UpgradeTest, AReadOnlyListIsNeverDeleted) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* program;
+    const char* secondConfig;  // before the run that would delete ToneList.txt
+    int (*run)(test::HostDir&);
+  } cases[] = {
+      {"fxremove", "[P]\r\nScene=G>x\r\nTone=T>t\r\n",
+       [](test::HostDir& host) { return host.Remove("P"); }},
+      {"fxinstall", "[P]\r\nScene=G>x\r\n", [](test::HostDir& host) { return host.Install("P"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    test::HostDir host;
+    host.dir.Write("ExEffConfig.ini", "[P]\r\nScene=G>x\r\nTone=T>t\r\n");
+    ASSERT_EQ(host.Install("P"), 0);
+    host.dir.Write("ExEffConfig.ini", c.secondConfig);
+    const fs::path tone = host.dir.Path() / "ToneList.txt";
+    fs::permissions(tone, fs::perms::owner_read);
+
+    EXPECT_EQ(c.run(host), kExitPartlyFailed);
+    EXPECT_EQ(host.err.str(), std::string(c.program) + ": cannot delete " +
+                                  host.dir.PathOf("ToneList.txt") + ": the file is read-only\n");
+    EXPECT_EQ(host.dir.Read("ToneList.txt"), "+T\r\nt\r\n\r\n");
+
+    fs::permissions(tone, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(c.run(host), 0) << host.err.str();
+    EXPECT_EQ(host.err.str(), "");
+    EXPECT_FALSE(host.dir.Read("ToneList.txt").has_value());
+  }
 }
 
 }  // namespace
