@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/install_plan.h"
 #include "app/problems.h"
 #include "app/version.h"
 #include "app/write_back.h"
@@ -24,6 +25,7 @@
 #include "platform/text_file.h"
 #include "record/install_record.h"
 #include "record/removal.h"
+#include "record/upgrade.h"
 
 namespace fx {
 namespace {
@@ -187,11 +189,12 @@ class PlanOutput {
          << line << '\n';
   }
 
-  // The files that would be written, each only if the installer could write it, and the mask
-  // the host editor would receive.
-  void SayWriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists) {
+  // The files that would be written, each only if the installer could write it, the mask the
+  // host editor would receive (with the bits of the files deleted), and the files deleted.
+  void SayWriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
+                    ChangeMask deleted = 0) {
     std::string files;
-    ChangeMask mask = 0;
+    ChangeMask mask = deleted;
     for (const PlannedWrite& write : plan) {
       // The installer keeps the bit of a file that it could not write.
       mask |= write.bit;
@@ -207,6 +210,62 @@ class PlanOutput {
     Say(Level::kNote,
         mask == 0 ? "the host editor would not be told"
                   : "the host editor would receive " + Hex(mask) + " (" + BitNames(mask) + ")");
+    for (const PlannedWrite& file : FilesOf(deleted)) {
+      Say(Level::kNote, "deletes " + file.fileName + ": the installations created it");
+    }
+  }
+
+  // One step of taking a package's lines out (of a removal, or of installing it again).
+  void ExplainRemovalStep(const RemovalStep& step, std::string_view package) {
+    using Effect = RemovalStep::Effect;
+    const std::string title = "title: " + Quoted(package);
+    const std::string at =
+        "  " + std::string(RecordFileName(step.file)) + ", section " + Quoted(step.group) + ": ";
+    const std::string line = Quoted(step.line);
+    switch (step.effect) {
+      case Effect::kLineRemoved:
+        Say(Level::kNote, at + "removes " + line);
+        break;
+      case Effect::kLineRestored:
+        Say(Level::kNote, at + "restores " + Quoted(step.target) + " in place of " + line);
+        break;
+      case Effect::kLineHandedOn:
+        Say(Level::kNote, at + "sets " + Quoted(step.target) + " in place of " + line + ", as " +
+                              std::string(step.other) + " left it");
+        break;
+      case Effect::kLineStays:
+        Say(Level::kNote, at + line + " stays: " + std::string(step.other) + " puts it there too");
+        break;
+      case Effect::kNothingToUndo:
+        Say(Level::kNote, at + line + " was there before the package: it stays");
+        break;
+      case Effect::kAlreadyUndone:
+        Say(Level::kNote, at + line + " is undone already");
+        break;
+      case Effect::kChangedByHand:
+        Say(Level::kWarning, at + line + " " + problem::ChangedSinceInstalled(step.line, step.now) +
+                                 ": left as it is");
+        break;
+      case Effect::kListUnreadable:
+        if (step.file == kTitleFileIndex) {
+          Say(Level::kError, std::string("title: ") + kTitleListFile + " cannot be read");
+        } else {
+          Say(Level::kError, at + line + ": the list file cannot be read");
+        }
+        break;
+      case Effect::kSectionRemoved:
+        Say(Level::kNote, at + "removes the section, which the installations created and which "
+                               "is left empty");
+        break;
+      case Effect::kFileDeleted:
+        break;  // said with the files written
+      case Effect::kTitleRemoved:
+        Say(Level::kNote, title + " would be removed from " + kTitleListFile);
+        break;
+      case Effect::kTitleStays:
+        Say(Level::kNote, title + " was listed before the package: it stays");
+        break;
+    }
   }
 
   int ExitCode() const {
@@ -254,9 +313,12 @@ class Checker : PlanOutput {
     const DispatchReport report = DispatchPackageSection(section, package_, lists_);
     for (const EffectCategory& category : kEffectCategories) ExplainCategory(category, report);
     if (report.title) ExplainTitle(*report.title);
+    ChangeMask written = MaskOf(PlanWriteBack(lists_));
+    ChangeMask deleted = 0;
+    ExplainTakingOut(section, report, written, deleted);
     for (const std::string& line : problem::FilesLeftUnread(lists_)) Say(Level::kError, line);
 
-    SayWriteBack(PlanWriteBack(lists_), lists_);
+    SayWriteBack(FilesOf(written), lists_, deleted);
     return ExitCode();
   }
 
@@ -458,6 +520,29 @@ class Checker : PlanOutput {
     }
   }
 
+  // What installing the package again takes out of its earlier installations, step by step,
+  // computed as the installer does (record/upgrade.h); written and deleted become the files
+  // the installation writes back and deletes.
+  void ExplainTakingOut(const PackageSection& section, const DispatchReport& report,
+                        ChangeMask& written, ChangeMask& deleted) {
+    const std::string path = lists_.PathOf(kInstallRecordFile);
+    InstallRecord record;
+    const LoadResult loaded = LoadInstallRecord(record, path);
+    if (loaded.status == platform::OpenStatus::kFailed) {
+      Say(Level::kError, problem::CannotRead(path, loaded.reason));
+      return;
+    }
+    const DeclaredLines declared = DeclaredLinesOf(section.table);
+    if (!TakesOut(record, package_, declared)) return;
+    const InstallationRecorder recorder = RecorderOf(package_, report, lists_);
+    const UpgradePlan upgrade =
+        PlanUpgrade(record, package_, declared, recorder.Of(written), lists_);
+    Say(Level::kNote, "installed before: what the section no longer declares is taken out");
+    for (const RemovalStep& step : upgrade.removal.steps) ExplainRemovalStep(step, package_);
+    written = (written | upgrade.removal.changed) & ~upgrade.removal.deleted;
+    deleted = upgrade.removal.deleted;
+  }
+
   void ExplainTitle(TitleOutcome outcome) {
     switch (outcome) {
       case TitleOutcome::kAdded:
@@ -519,68 +604,13 @@ class RemovalChecker : PlanOutput {
                           " installation(s) of " + std::to_string(record.installations.size()) +
                           " recorded; the lists become what the others would have left");
     const RemovalPlan plan = PlanRemoval(record, package_, lists_);
-    for (const RemovalStep& step : plan.steps) Explain(step);
+    for (const RemovalStep& step : plan.steps) ExplainRemovalStep(step, package_);
     for (const std::string& line : problem::FilesLeftUnread(lists_)) Say(Level::kError, line);
-    SayWriteBack(FilesOf(plan.changed), lists_);
-    for (const PlannedWrite& file : FilesOf(plan.deleted)) {
-      Say(Level::kNote, "deletes " + file.fileName + ": the installations created it");
-    }
+    SayWriteBack(FilesOf(plan.changed), lists_, plan.deleted);
     return ExitCode();
   }
 
  private:
-  void Explain(const RemovalStep& step) {
-    using Effect = RemovalStep::Effect;
-    const std::string title = "title: " + Quoted(package_);
-    const std::string at =
-        "  " + std::string(RecordFileName(step.file)) + ", section " + Quoted(step.group) + ": ";
-    const std::string line = Quoted(step.line);
-    switch (step.effect) {
-      case Effect::kLineRemoved:
-        Say(Level::kNote, at + "removes " + line);
-        break;
-      case Effect::kLineRestored:
-        Say(Level::kNote, at + "restores " + Quoted(step.target) + " in place of " + line);
-        break;
-      case Effect::kLineHandedOn:
-        Say(Level::kNote, at + "sets " + Quoted(step.target) + " in place of " + line + ", as " +
-                              std::string(step.other) + " left it");
-        break;
-      case Effect::kLineStays:
-        Say(Level::kNote, at + line + " stays: " + std::string(step.other) + " puts it there too");
-        break;
-      case Effect::kNothingToUndo:
-        Say(Level::kNote, at + line + " was there before the package: it stays");
-        break;
-      case Effect::kAlreadyUndone:
-        Say(Level::kNote, at + line + " is undone already");
-        break;
-      case Effect::kChangedByHand:
-        Say(Level::kWarning, at + line + " " + problem::ChangedSinceInstalled(step.line, step.now) +
-                                 ": left as it is");
-        break;
-      case Effect::kListUnreadable:
-        if (step.file == kTitleFileIndex) {
-          Say(Level::kError, std::string("title: ") + kTitleListFile + " cannot be read");
-        } else {
-          Say(Level::kError, at + line + ": the list file cannot be read");
-        }
-        break;
-      case Effect::kSectionRemoved:
-        Say(Level::kNote, at + "removes the section, which the installations created and which "
-                               "is left empty");
-        break;
-      case Effect::kFileDeleted:
-        break;  // said with the files written
-      case Effect::kTitleRemoved:
-        Say(Level::kNote, title + " would be removed from " + kTitleListFile);
-        break;
-      case Effect::kTitleStays:
-        Say(Level::kNote, title + " was listed before the package: it stays");
-        break;
-    }
-  }
-
   std::string package_;
   HostLists lists_;
 };

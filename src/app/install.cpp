@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/install_plan.h"
 #include "app/problems.h"
 #include "app/write_back.h"
 #include "effects/host_lists.h"
@@ -15,36 +16,6 @@
 namespace fx {
 
 namespace {
-
-// What the installation did, for the record: every entry that was merged, and the files that
-// were missing.
-InstallationRecorder RecorderOf(const std::string& packageName, const DispatchReport& dispatched,
-                                const HostLists& lists) {
-  InstallationRecorder recorder(packageName);
-  for (const DispatchReport::Item& item : dispatched.items) {
-    recorder.Entry(*item.category, item.report);
-  }
-  for (const EffectCategory& category : kEffectCategories) {
-    const std::optional<LoadResult>& load = lists.categories[category.row].load;
-    if (load && load->status == platform::OpenStatus::kMissing) {
-      recorder.FileCreated(static_cast<RecordFileIndex>(category.row));
-    }
-  }
-  if (dispatched.title) {
-    if (lists.titlesLoad->status == platform::OpenStatus::kMissing) {
-      recorder.FileCreated(kTitleFileIndex);
-    }
-    recorder.Title(*dispatched.title);
-  }
-  return recorder;
-}
-
-// The bits of the files in plan.
-ChangeMask MaskOf(const std::vector<PlannedWrite>& plan) {
-  ChangeMask mask = 0;
-  for (const PlannedWrite& write : plan) mask |= write.bit;
-  return mask;
-}
 
 // Takes the events about the files whose bits are in files out of installation.
 void Forget(Installation& installation, ChangeMask files) {
@@ -134,10 +105,8 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
     report.Problem(problem::RecordBlocksInstallation(recordPath, recordRead.reason));
     return 0;
   }
-  // A section that declares nothing at all takes nothing out: a setup that failed to write it
-  // must not take a package out of the lists.
   const DeclaredLines declared = DeclaredLinesOf(section.table);
-  if (!declared.Empty() && TakesOut(record.History(), packageName, declared)) {
+  if (TakesOut(record.History(), packageName, declared)) {
     return UpgradeLocked(section, packageName, declared, lists, report);
   }
 

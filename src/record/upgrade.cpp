@@ -49,6 +49,7 @@ std::pair<Installation, Installation> Split(const Installation& installation,
 
 bool TakesOut(const InstallRecord& record, std::string_view package,
               const DeclaredLines& declared) {
+  if (declared.Empty()) return false;
   return std::any_of(
       record.installations.begin(), record.installations.end(), [&](const Installation& i) {
         return i.package == package &&

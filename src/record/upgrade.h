@@ -23,7 +23,8 @@
 namespace fx {
 
 // Whether an installation of package in record touched a line, or registered the title, that
-// declared no longer declares.
+// declared no longer declares. A section that declares nothing at all takes nothing out: a
+// setup that failed to write it must not take a package out of the lists.
 bool TakesOut(const InstallRecord& record, std::string_view package, const DeclaredLines& declared);
 
 struct UpgradePlan {

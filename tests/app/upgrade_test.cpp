@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "app/check.h"
 #include "app/run.h"
@@ -150,6 +151,81 @@ TEST(UpgradeTest, AnUnchangedSectionInstalledAgainChangesNoByte) {
   EXPECT_EQ(host.err.str(), "");
   for (const std::string& name : host.dir.List()) {
     EXPECT_EQ(host.dir.Read(name), first[name]) << name;
+  }
+}
+
+// fxcheck's plan of an installation that takes lines out, and of a removal that deletes the
+// lists the installations created: it changes nothing, names every line taken out, and the
+// host editor then receives the mask it printed (with the bits of the files deleted).
+TEST(UpgradeTest, FxcheckShowsWhatTheRunDoes) {
+  const struct {
+    const char* rule;
+    bool removal;
+    std::string firstConfig;
+    std::string secondConfig;  // before the check and the run
+    std::string plan;
+  } cases[] = {
+      {"installing again", false,
+       "[Neon]\r\nTextIn=Fade>NeonA:=1;Fade>NeonB:=1;Glow>g1\r\nDir=MovieTitle\r\n",
+       "[Neon]\r\nTextIn=Fade>NeonA:=2;Fade>NeonC:=1\r\n",
+       "package [Neon]: ExEffConfig.ini line 1\n"
+       "TextIn: TextInEffectList.txt (exists)\n"
+       "  \"Fade>NeonA:=2\": overwrites line 3 of section \"Fade\": \"NeonA:=1\" -> "
+       "\"NeonA:=2\"\n"
+       "  \"Fade>NeonC:=1\": appends \"NeonC:=1\" to section \"Fade\"\n"
+       "installed before: what the section no longer declares is taken out\n"
+       "  TextInEffectList.txt, section \"Fade\": removes \"NeonB:=1\"\n"
+       "  TextInEffectList.txt, section \"Glow\": removes \"g1\"\n"
+       "title: \"Neon\" would be removed from MovieTitle.txt\n"
+       "  TextInEffectList.txt, section \"Glow\": removes the section, which the installations "
+       "created and which is left empty\n"
+       "would write: TextInEffectList.txt, MovieTitle.txt\n"
+       "the host editor would receive 0x22 (TextIn 0x2 | MovieTitle 0x20)\n"},
+      {"installing again deletes a list", false, "[Neon]\r\nTextIn=Fade>NeonA:=1\r\nTone=T>t\r\n",
+       "[Neon]\r\nTextIn=Fade>NeonA:=1\r\n",
+       "package [Neon]: ExEffConfig.ini line 1\n"
+       "TextIn: TextInEffectList.txt (exists)\n"
+       "  \"Fade>NeonA:=1\": already present: line 3 of section \"Fade\"\n"
+       "installed before: what the section no longer declares is taken out\n"
+       "  ToneList.txt, section \"T\": removes \"t\"\n"
+       "  ToneList.txt, section \"T\": removes the section, which the installations created and "
+       "which is left empty\n"
+       "would write: TextInEffectList.txt\n"
+       "the host editor would receive 0x82 (TextIn 0x2 | Tone 0x80)\n"
+       "deletes ToneList.txt: the installations created it\n"},
+      {"removing", true, "[Neon]\r\nTextIn=Fade>NeonA:=1\r\nTone=T>t\r\n", "",
+       "package Neon: 1 installation(s) of 1 recorded; the lists become what the others would "
+       "have left\n"
+       "  TextInEffectList.txt, section \"Fade\": removes \"NeonA:=1\"\n"
+       "  ToneList.txt, section \"T\": removes \"t\"\n"
+       "  ToneList.txt, section \"T\": removes the section, which the installations created and "
+       "which is left empty\n"
+       "would write: TextInEffectList.txt\n"
+       "the host editor would receive 0x82 (TextIn 0x2 | Tone 0x80)\n"
+       "deletes ToneList.txt: the installations created it\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    test::HostDir host;
+    host.dir.Write("TextInEffectList.txt", kFade);
+    host.dir.Write("MovieTitle.txt", "Old\r\n");
+    host.dir.Write("ExEffConfig.ini", c.firstConfig);
+    ASSERT_EQ(host.Install("Neon"), 0);
+    if (!c.removal) host.dir.Write("ExEffConfig.ini", c.secondConfig);
+    std::map<std::string, std::optional<std::string>> before;
+    for (const std::string& name : host.dir.List()) before[name] = host.dir.Read(name);
+
+    std::ostringstream plan;
+    c.removal ? CheckRemoval(host.dir.Name(), "Neon", plan)
+              : CheckPackage(host.dir.Name(), "Neon", "", plan);
+    EXPECT_EQ(plan.str(), c.plan);
+    for (const std::string& name : host.dir.List()) EXPECT_EQ(host.dir.Read(name), before[name]);
+
+    host.masks.clear();
+    EXPECT_EQ(c.removal ? host.Remove("Neon") : host.Install("Neon"), 0) << host.err.str();
+    const std::string said = plan.str().substr(plan.str().find("would receive ") + 14);
+    EXPECT_EQ(host.masks, std::vector<ChangeMask>{static_cast<ChangeMask>(
+                              std::stoul(said.substr(0, said.find(' ')), nullptr, 16))});
   }
 }
 
