@@ -228,13 +228,16 @@ TEST_F(Faults, ACrashAtEveryStepLeavesFilesWholeAndARerunFinishes) {
     }
     for (const auto& [name, bytes] : files) dir.Write(name, bytes);
   };
-  // Each file as one of the two states has it; "record new" when the record is the second's.
+  // Each file as one of the two states has it (the record too, unless recordBetween: an
+  // installation that takes lines out writes one between them first); whether a list changed.
   const auto check = [&](const std::map<std::string, std::string>& from,
-                         const std::map<std::string, std::string>& to, int step) {
+                         const std::map<std::string, std::string>& to, int step,
+                         bool recordBetween = false) {
     const std::map<std::string, std::string> now = FilesIn(dir);
     bool listChanged = false;
     for (const auto& [name, bytes] : now) {
       if (name.find(".~fx") != std::string::npos) continue;  // the next run cleans up
+      if (recordBetween && name == "fxinstall-record.txt") continue;
       const bool old = from.contains(name) && from.at(name) == bytes;
       const bool fresh = to.contains(name) && to.at(name) == bytes;
       EXPECT_TRUE(old || fresh) << name << " at step " << step;
@@ -294,11 +297,44 @@ TEST_F(Faults, ACrashAtEveryStepLeavesFilesWholeAndARerunFinishes) {
     }
     EXPECT_EQ(FilesIn(dir), before) << "after step " << step;
   });
+
+  // A new version of P installed over the old one takes out what it no longer declares in the
+  // same run. Ended at any step, no list is new without a new record, and a rerun gives the
+  // lists of the whole run; removing P then gives back the lists as they were before it.
+  std::map<std::string, std::string> beforeUpgrade = after;
+  beforeUpgrade["ExEffConfig.ini"] =
+      "[Q]\nScene=G>n:=5;H>h\n[P]\nScene=G>n:=2;G>q\nTextIn=G>t;G>u\n";
+  restore(beforeUpgrade);
+  program = installer;
+  ASSERT_EQ(Run({"P"}).exitCode, 0);
+  const std::map<std::string, std::string> upgraded = FilesIn(dir);
+  ASSERT_FALSE(upgraded.contains("StyleList.txt"));
+  const auto listsOf = [](std::map<std::string, std::string> files) {
+    files.erase("ExEffConfig.ini");
+    files.erase("fxinstall-record.txt");
+    return files;
+  };
+  const int upgradeSteps = crashAtEveryStep(installer, beforeUpgrade, [&](int step) {
+    if (check(beforeUpgrade, upgraded, step, /*recordBetween=*/true)) {
+      EXPECT_NE(dir.Read("fxinstall-record.txt"), beforeUpgrade.at("fxinstall-record.txt")) << step;
+    }
+    const Outcome rerun = Run({"P"});
+    EXPECT_EQ(rerun.exitCode, 0) << rerun.err;
+    EXPECT_EQ(rerun.err, "") << "rerun after step " << step;
+    EXPECT_EQ(listsOf(FilesIn(dir)), listsOf(upgraded)) << "after step " << step;
+    program = remover;
+    const Outcome removed = Run({"P"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(removed.err, "") << "after step " << step;
+    EXPECT_EQ(listsOf(FilesIn(dir)), listsOf(before)) << "after step " << step;
+  });
   unsetenv("ASAN_OPTIONS");
   RecordProperty("installation steps", installSteps);
   RecordProperty("removal steps", removeSteps);
+  RecordProperty("upgrade steps", upgradeSteps);
   EXPECT_GT(installSteps, 5);
   EXPECT_GT(removeSteps, 5);
+  EXPECT_GT(upgradeSteps, 5);
 }
 
 TEST_F(Faults, MalformedInputIsHandledWithoutACrash) {
