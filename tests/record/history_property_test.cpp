@@ -2,10 +2,10 @@
 // section changes, and it is installed again over what is there), removals and lines the user
 // adds by hand, checked after every upgrade and removal against an independent oracle: a fresh
 // copy of the host on which only the installations left (and the same hand edits) run, in
-// their order, each earlier installation of a package declaring only what its section declares
-// now. The lists must show the host editor the same sections, lines and first lines of each
-// name; the title list must be the same line for line; a file must exist in both or in
-// neither. At the end every package is removed: the record is gone and the lists are the
+// their order, each installation of a package declaring only what every later installation of
+// it still declares. The lists must show the host editor the same sections, lines and first
+// lines of each name; the title list must be the same line for line; a file must exist in both
+// or in neither. At the end every package is removed: the record is gone and the lists are the
 // host's with the hand edits.
 //
 // FX_HISTORY_SEEDS sets the number of histories (default below), FX_HISTORY_SECONDS runs
@@ -332,14 +332,23 @@ class History {
   }
 
   // The oracle: a fresh host on which the installations not removed run in order, each of a
-  // package's installations declaring only what its section declares now, with the same hand
-  // edits.
+  // package's installations declaring only what every later installation of it declares (an
+  // entry that one version dropped is new again in the version that declares it again), with
+  // the same hand edits.
   void CompareWithOracle(const std::string& when) {
     test::HostDir oracle(base_);
     Prepare(oracle);
-    for (const Step& step : steps_) {
+    for (std::size_t s = 0; s < steps_.size(); ++s) {
+      const Step& step = steps_[s];
       if (step.kind == Step::kInstall && step.live) {
-        const Section restricted = Restricted(step.section, sections_[step.package]);
+        Section restricted = step.section;
+        for (std::size_t later = s + 1; later < steps_.size(); ++later) {
+          const Step& next = steps_[later];
+          if (next.kind == Step::kInstall && next.package == step.package &&
+              DeclaresAnything(next.section)) {
+            restricted = Restricted(restricted, next.section);
+          }
+        }
         oracle.dir.Write("ExEffConfig.ini", restricted.Text(step.package));
         oracle.Install("P" + std::to_string(step.package));
       } else if (step.kind == Step::kEdit) {
