@@ -53,12 +53,6 @@ struct EffectList {
   std::unique_ptr<MergeIndex> index;
 };
 
-// How a list file was read.
-struct LoadResult {
-  platform::OpenStatus status = platform::OpenStatus::kRead;
-  std::string reason;  // why the file is missing or could not be read
-};
-
 // Appends the sections of the list file at path to list.
 // - kRead: the whole file was read.
 // - kMissing: there is no file; list is unchanged.
@@ -68,10 +62,6 @@ struct LoadResult {
 // Lines that end up in no named section (a file without a named header line, or lines after a
 // last header that is a marker alone) are kept as a section with an empty name, at the end.
 LoadResult LoadEffectList(EffectList& list, const std::string& path);
-
-// How a list file was written.
-// Whether a file could be written, and why not; it is then unchanged.
-using SaveResult = platform::Result;
 
 // Writes list to the file at path, replacing the file as a whole or not at all. With a queue,
 // the new text is put in place later, with the queue's other files (platform/file.h); the

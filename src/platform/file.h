@@ -89,6 +89,16 @@ enum class OpenStatus {
   kFailed,   // the file exists but cannot be opened or read (locked, no access, not a file)
 };
 
+// How a whole file was read: its status, and why it is missing or could not be read. The
+// result of reading every list, the config and the record.
+struct LoadResult {
+  OpenStatus status = OpenStatus::kRead;
+  std::string reason;  // why the file is missing or could not be read
+};
+
+// How a whole file was written: whether it could be, and why not (it is then unchanged).
+using SaveResult = Result;
+
 // An open file; closed (and its lock released) on destruction.
 class File {
  public:
@@ -213,3 +223,9 @@ class ReplacementQueue {
 bool RemoveFile(const std::string& path, std::string& reason);
 
 }  // namespace fx::platform
+
+namespace fx {
+// The core reads and writes every one of its files whole, and names these results as its own.
+using platform::LoadResult;
+using platform::SaveResult;
+}  // namespace fx
