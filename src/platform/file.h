@@ -62,20 +62,6 @@
 
 namespace fx::platform {
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-
-// The path of the file fileName in directory.
-inline std::string PathIn(const std::string& directory, std::string_view fileName) {
-  std::string path = directory;
-  path += kPathSeparator;
-  path += fileName;
-  return path;
-}
-
 // What became of a step that can fail: done (ok), or not, and why not. The one result of every
 // write, replacement and deletion of a whole file.
 struct Result {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/stray_files.h"
 
 namespace fx::platform {
@@ -32,12 +33,6 @@ bool LockExclusively(const File& file, std::string& reason) {
   if (flock(Fd(file), LOCK_EX | LOCK_NB) == 0) return true;
   reason = errno == EWOULDBLOCK ? "locked by another process" : ErrorText(errno);
   return false;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string BaseNameOf(const std::string& path) {
@@ -325,10 +320,6 @@ namespace internal {
 std::string ResolvePath(const std::string& path) {
   std::string resolved;
   return ResolveLinks(path, resolved) ? resolved : std::string();
-}
-
-std::string DirectoryOf(const std::string& path) {
-  return platform::DirectoryOf(path);
 }
 
 std::vector<std::string> NamesIn(const std::string& directory) {

@@ -46,11 +46,6 @@ std::string ErrorText(DWORD error) {
   }
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string(".") : path.substr(0, separator);
-}
-
 // The full path of path, which may be relative; path itself when the system cannot say.
 std::string FullPathOf(const std::string& path) {
   return Utf8(FullPathW(Utf16(path)));
@@ -346,10 +341,6 @@ namespace internal {
 
 std::string ResolvePath(const std::string& path) {
   return FullPathOf(path);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  return platform::DirectoryOf(path);
 }
 
 std::vector<std::string> NamesIn(const std::string& directory) {

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "platform/file.h"
+#include "platform/path.h"
 
 namespace fx::platform {
 namespace {

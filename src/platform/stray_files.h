@@ -38,7 +38,6 @@ namespace internal {
 
 // What the clean-up needs of each system; file_posix.cpp and file_win32.cpp implement it.
 std::string ResolvePath(const std::string& path);  // links followed; empty on failure
-std::string DirectoryOf(const std::string& path);
 std::vector<std::string> NamesIn(const std::string& directory);
 bool Exists(const std::string& path);
 bool MakerIsGone(const std::string& stray);  // a regular file that nobody holds
