@@ -28,7 +28,7 @@
 //     POSIX: owner, permission bits and extended attributes (POSIX ACLs among them) are copied
 //     to the temporary file; rename() puts it in place and the directory is flushed. Our lock
 //     on the old file lasts until the rename is done.
-//     Windows: ReplaceFileA puts it in place and carries over the old file's security
+//     Windows: ReplaceFileW puts it in place and carries over the old file's security
 //     descriptor (DACL), creation time, alternate data streams and attributes; its owner is
 //     copied beforehand where the process may set it. The old file is moved aside as
 //     "<name>.~fx<process id>-<n>.old" during the replacement and deleted after it. Our lock

@@ -30,7 +30,7 @@ TEST(FileReplacement, HoldsTheOldFileUntilTheNewTextIsInPlace) {
   TempDir dir;
   dir.Write("list.txt", "old");
 #ifdef _WIN32
-  // Windows' ReplaceFileA keeps the attributes by itself; Wine's does not, and the replacement
+  // Windows' ReplaceFileW keeps the attributes by itself; Wine's does not, and the replacement
   // puts them back.
   ASSERT_TRUE(SetFileAttributesA(dir.PathOf("list.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
 #endif
