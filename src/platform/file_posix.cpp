@@ -35,10 +35,6 @@ bool LockExclusively(const File& file, std::string& reason) {
   return false;
 }
 
-std::string BaseNameOf(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
-}
-
 // Follows symbolic links at path until it names no link: a file, something else, or nothing
 // (a dangling link names the file that it would create). False with errno set on a loop or an
 // error other than a missing file.
@@ -208,10 +204,9 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
 // Creates the temporary file beside the target and locks it, which tells a later clean-up
 // that its maker is still at work. impossible: no file can be created in that directory.
 bool FileReplacement::CreateTemporaryFile(std::string& reason, bool& impossible) {
-  const std::string prefix =
-      DirectoryOf(target_) + "/" + BaseNameOf(target_) + ".~fx" + std::to_string(getpid()) + "-";
+  const unsigned long processId = static_cast<unsigned long>(getpid());
   for (int attempt = 0;; ++attempt) {
-    temp_ = prefix + std::to_string(attempt) + ".tmp";
+    temp_ = StrayPathOf(target_, processId, attempt, false);
     const int fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd >= 0) {
       tempFile_.Adopt(fd);

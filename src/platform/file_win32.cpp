@@ -223,15 +223,15 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
 }
 
 bool FileReplacement::CreateTemporaryFile(std::string& reason, bool& impossible) {
-  const std::string prefix = target_ + ".~fx" + std::to_string(GetCurrentProcessId()) + "-";
+  const unsigned long processId = GetCurrentProcessId();
   for (int attempt = 0;; ++attempt) {
-    temp_ = prefix + std::to_string(attempt) + ".tmp";
+    temp_ = StrayPathOf(target_, processId, attempt, false);
     // Not shared: while we hold it, no clean-up can take it for a leftover.
     const HANDLE handle = CreateFileW(WidePath(temp_).c_str(), GENERIC_WRITE | WRITE_OWNER, 0,
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       tempFile_.Adopt(HandleValue(handle));
-      backup_ = prefix + std::to_string(attempt) + ".old";
+      backup_ = StrayPathOf(target_, processId, attempt, true);
       return true;
     }
     const DWORD error = GetLastError();

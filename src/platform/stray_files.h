@@ -13,6 +13,11 @@
 
 namespace fx::platform {
 
+// The path that the replacement of the file at path gives its temporary file,
+// "<path>.~fx<processId>-<n>.tmp", or (backup) the old file moved aside,
+// "<path>.~fx<processId>-<n>.old"; n counts the process's tries at a name that is free.
+std::string StrayPathOf(const std::string& path, unsigned long processId, int n, bool backup);
+
 // The parts of a stray file's name; none for any other name.
 struct StrayName {
   std::string_view file;  // the name of the file it was made for

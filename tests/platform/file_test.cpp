@@ -253,6 +253,20 @@ TEST(StrayFiles, CleanUpRemovesWhatKilledRunsLeftAndRecoversAMissingFile) {
   }
 }
 
+// The clean-up finds a replacement's files by their names alone: the name a replacement gives
+// each must read back as that file's, with its id and kind.
+TEST(StrayFiles, AReplacementNamesItsFilesAsTheCleanUpReadsThem) {
+  for (const bool backup : {false, true}) {
+    const std::string name = StrayPathOf("A.txt", 12, 3, backup);
+    EXPECT_EQ(name, backup ? "A.txt.~fx12-3.old" : "A.txt.~fx12-3.tmp");
+    const std::optional<StrayName> parsed = ParseStrayName(name);
+    ASSERT_TRUE(parsed.has_value()) << name;
+    EXPECT_EQ(parsed->file, "A.txt");
+    EXPECT_EQ(parsed->id, "12-3");
+    EXPECT_EQ(parsed->backup, backup);
+  }
+}
+
 TEST(StrayFiles, TheFilesOfAReplacementUnderWayStay) {
   TempDir dir;
   dir.Write("A.txt", "old");
