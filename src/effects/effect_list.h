@@ -53,6 +53,17 @@ struct EffectList {
   std::unique_ptr<MergeIndex> index;
 };
 
+// Whether a trimmed line is a header line: its first character is "+" or "*". The rest of the
+// line is its name, empty for a marker alone.
+inline bool IsHeaderLine(std::string_view line) {
+  return !line.empty() && (line[0] == '+' || line[0] == '*');
+}
+
+// Whether a trimmed line is a header line with a name, one that opens a section of its own.
+inline bool IsSectionHeader(std::string_view line) {
+  return line.size() > 1 && IsHeaderLine(line);
+}
+
 // Appends the sections of the list file at path to list.
 // - kRead: the whole file was read.
 // - kMissing: there is no file; list is unchanged.
