@@ -21,7 +21,7 @@
 #include "package/package_section.h"
 #include "platform/directory_lock.h"
 #include "platform/file.h"
-#include "platform/process.h"
+#include "platform/path.h"
 #include "platform/text_file.h"
 #include "record/install_record.h"
 #include "record/removal.h"

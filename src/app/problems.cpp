@@ -3,6 +3,7 @@
 #include "app/host_notification.h"
 #include "effects/merge_index.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/process.h"
 
 namespace fx::problem {

@@ -8,6 +8,7 @@
 #include "effects/host_lists.h"
 #include "package/package_section.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "record/install_record.h"
 #include "record/removal.h"
 

@@ -8,6 +8,7 @@
 #include "app/write_back.h"
 #include "platform/directory_lock.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "platform/stray_files.h"
 

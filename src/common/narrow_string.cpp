@@ -10,11 +10,4 @@ std::string_view Trim(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-void TrimInPlace(std::string& text) {
-  const std::string_view trimmed = Trim(text);
-  const size_t begin = static_cast<size_t>(trimmed.data() - text.data());
-  text.erase(begin + trimmed.size());
-  text.erase(0, begin);
-}
-
 }  // namespace fx

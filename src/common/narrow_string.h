@@ -18,7 +18,4 @@ constexpr bool IsWhiteSpace(char c) {
 // Returns text without its leading and trailing white space.
 std::string_view Trim(std::string_view text);
 
-// Trims text in place.
-void TrimInPlace(std::string& text);
-
 }  // namespace fx

@@ -11,10 +11,6 @@
 namespace fx {
 namespace {
 
-bool IsHeaderLine(std::string_view trimmed) {
-  return !trimmed.empty() && (trimmed[0] == '+' || trimmed[0] == '*');
-}
-
 // Writes the lines of a list, gathering those that stand one after the other in the list
 // file's bytes, with a CR LF between, into runs written as one piece: most lines of a list
 // come back as they were read, and are then copied once in bulk rather than one by one.

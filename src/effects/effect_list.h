@@ -53,11 +53,16 @@ struct EffectList {
   std::unique_ptr<MergeIndex> index;
 };
 
-// How a list file was read.
-struct LoadResult {
-  platform::OpenStatus status = platform::OpenStatus::kRead;
-  std::string reason;  // why the file is missing or could not be read
-};
+// Whether a trimmed line is a header line: its first character is "+" or "*". The rest of the
+// line is its name, empty for a marker alone.
+inline bool IsHeaderLine(std::string_view line) {
+  return !line.empty() && (line[0] == '+' || line[0] == '*');
+}
+
+// Whether a trimmed line is a header line with a name, one that opens a section of its own.
+inline bool IsSectionHeader(std::string_view line) {
+  return line.size() > 1 && IsHeaderLine(line);
+}
 
 // Appends the sections of the list file at path to list.
 // - kRead: the whole file was read.
@@ -68,10 +73,6 @@ struct LoadResult {
 // Lines that end up in no named section (a file without a named header line, or lines after a
 // last header that is a marker alone) are kept as a section with an empty name, at the end.
 LoadResult LoadEffectList(EffectList& list, const std::string& path);
-
-// How a list file was written.
-// Whether a file could be written, and why not; it is then unchanged.
-using SaveResult = platform::Result;
 
 // Writes list to the file at path, replacing the file as a whole or not at all. With a queue,
 // the new text is put in place later, with the queue's other files (platform/file.h); the

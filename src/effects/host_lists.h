@@ -12,6 +12,7 @@
 #include "effects/effect_category.h"
 #include "effects/title_list.h"
 #include "platform/file.h"
+#include "platform/path.h"
 
 namespace fx {
 

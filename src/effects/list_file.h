@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "effects/effect_list.h"
+#include "platform/file.h"
 #include "platform/text_file.h"
 
 namespace fx {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "effects/effect_category.h"
-#include "effects/effect_list.h"
+#include "platform/file.h"
 
 namespace fx {
 

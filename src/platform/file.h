@@ -28,7 +28,7 @@
 //     POSIX: owner, permission bits and extended attributes (POSIX ACLs among them) are copied
 //     to the temporary file; rename() puts it in place and the directory is flushed. Our lock
 //     on the old file lasts until the rename is done.
-//     Windows: ReplaceFileA puts it in place and carries over the old file's security
+//     Windows: ReplaceFileW puts it in place and carries over the old file's security
 //     descriptor (DACL), creation time, alternate data streams and attributes; its owner is
 //     copied beforehand where the process may set it. The old file is moved aside as
 //     "<name>.~fx<process id>-<n>.old" during the replacement and deleted after it. Our lock
@@ -62,20 +62,6 @@
 
 namespace fx::platform {
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-
-// The path of the file fileName in directory.
-inline std::string PathIn(const std::string& directory, std::string_view fileName) {
-  std::string path = directory;
-  path += kPathSeparator;
-  path += fileName;
-  return path;
-}
-
 // What became of a step that can fail: done (ok), or not, and why not. The one result of every
 // write, replacement and deletion of a whole file.
 struct Result {
@@ -88,6 +74,16 @@ enum class OpenStatus {
   kMissing,  // no file at the path, or no directory on the way to it
   kFailed,   // the file exists but cannot be opened or read (locked, no access, not a file)
 };
+
+// How a whole file was read: its status, and why it is missing or could not be read. The
+// result of reading every list, the config and the record.
+struct LoadResult {
+  OpenStatus status = OpenStatus::kRead;
+  std::string reason;  // why the file is missing or could not be read
+};
+
+// How a whole file was written: whether it could be, and why not (it is then unchanged).
+using SaveResult = Result;
 
 // An open file; closed (and its lock released) on destruction.
 class File {
@@ -214,3 +210,9 @@ class ReplacementQueue {
 bool RemoveFile(const std::string& path, std::string& reason);
 
 }  // namespace fx::platform
+
+namespace fx {
+// The core reads and writes every one of its files whole, and names these results as its own.
+using platform::LoadResult;
+using platform::SaveResult;
+}  // namespace fx

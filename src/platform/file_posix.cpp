@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/stray_files.h"
 
 namespace fx::platform {
@@ -32,16 +33,6 @@ bool LockExclusively(const File& file, std::string& reason) {
   if (flock(Fd(file), LOCK_EX | LOCK_NB) == 0) return true;
   reason = errno == EWOULDBLOCK ? "locked by another process" : ErrorText(errno);
   return false;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
 }
 
 // Follows symbolic links at path until it names no link: a file, something else, or nothing
@@ -213,10 +204,9 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
 // Creates the temporary file beside the target and locks it, which tells a later clean-up
 // that its maker is still at work. impossible: no file can be created in that directory.
 bool FileReplacement::CreateTemporaryFile(std::string& reason, bool& impossible) {
-  const std::string prefix =
-      DirectoryOf(target_) + "/" + BaseNameOf(target_) + ".~fx" + std::to_string(getpid()) + "-";
+  const unsigned long processId = static_cast<unsigned long>(getpid());
   for (int attempt = 0;; ++attempt) {
-    temp_ = prefix + std::to_string(attempt) + ".tmp";
+    temp_ = StrayPathOf(target_, processId, attempt, false);
     const int fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd >= 0) {
       tempFile_.Adopt(fd);
@@ -332,10 +322,6 @@ namespace internal {
 std::string ResolvePath(const std::string& path) {
   std::string resolved;
   return ResolveLinks(path, resolved) ? resolved : std::string();
-}
-
-std::string DirectoryOf(const std::string& path) {
-  return platform::DirectoryOf(path);
 }
 
 std::vector<std::string> NamesIn(const std::string& directory) {

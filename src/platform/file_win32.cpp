@@ -1,4 +1,4 @@
-// Win32 files: handles opened without sharing, and replacement by ReplaceFileA.
+// Win32 files: handles opened without sharing, and replacement by ReplaceFileW.
 #include <windows.h>
 // After windows.h:
 #include <aclapi.h>
@@ -22,17 +22,26 @@ std::intptr_t HandleValue(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? File::kNoHandle : reinterpret_cast<std::intptr_t>(handle);
 }
 
-std::string ErrorText(DWORD error) {
+// Whether error says that another process holds the file: a sharing or lock violation, or one
+// of ReplaceFileW's own ways of saying that another process holds the old or the new file
+// (Windows answers so where Wine answers ERROR_SHARING_VIOLATION).
+bool IsLockedError(DWORD error) {
   switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    // ReplaceFile's own ways of saying that another process holds the old or the new file
-    // (Windows answers so where Wine answers ERROR_SHARING_VIOLATION): by the time they are
-    // reported, the tries have waited for a scanner in vain.
     case ERROR_UNABLE_TO_REMOVE_REPLACED:
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-      return "locked by another process";
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string ErrorText(DWORD error) {
+  // By the time a locked file is reported, the tries have waited for a scanner in vain.
+  if (IsLockedError(error)) return "locked by another process";
+  switch (error) {
     case ERROR_ACCESS_DENIED:
       return "access denied";
     case ERROR_FILE_NOT_FOUND:
@@ -44,11 +53,6 @@ std::string ErrorText(DWORD error) {
     default:
       return SystemErrorText(error);
   }
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string(".") : path.substr(0, separator);
 }
 
 // The full path of path, which may be relative; path itself when the system cannot say.
@@ -71,7 +75,7 @@ bool WriteAll(HANDLE handle, const char* data, std::size_t size, std::string& re
 }
 
 // Gives the new file the old one's owner, where the process may set it (setting another
-// user's owner takes a privilege); ReplaceFileA keeps the DACL but not the owner.
+// user's owner takes a privilege); ReplaceFileW keeps the DACL but not the owner.
 void CopyOwner(HANDLE from, HANDLE to) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -92,21 +96,11 @@ constexpr DWORD kRetryForMs = 4000;
 // Whether error may be such a moment. Access is denied also to a file that is being deleted
 // or whose deletion a scanner holds up; a read-only file is denied for good.
 bool IsTransient(DWORD error, const std::string& path) {
-  switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-      return true;
-    case ERROR_ACCESS_DENIED: {
-      const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
-      return attributes == INVALID_FILE_ATTRIBUTES ||
-             (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
-    }
-    default:
-      return false;
-  }
+  if (IsLockedError(error)) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES ||
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
 // Runs operation (true on success, the error in GetLastError() otherwise) until it succeeds,
@@ -122,7 +116,7 @@ bool WithRetries(const std::string& path, Operation operation, DWORD& error) {
   }
 }
 
-// CreateFileA, tried again while the file is held for a moment.
+// CreateFileW, tried again while the file is held for a moment.
 HANDLE OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                        DWORD flags, DWORD& error) {
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -137,7 +131,7 @@ HANDLE OpenWithRetries(const std::string& path, DWORD access, DWORD share, DWORD
   return handle;
 }
 
-// DeleteFileA, tried again while the file is held; a file that is gone counts as deleted.
+// DeleteFileW, tried again while the file is held; a file that is gone counts as deleted.
 bool DeleteWithRetries(const std::string& path, DWORD& error) {
   return WithRetries(
       path,
@@ -193,7 +187,7 @@ std::int64_t ReadSome(File& file, char* buffer, std::size_t size, std::string& r
 
 bool FileReplacement::Begin(const std::string& path, std::string& reason) {
   Abandon();
-  // ReplaceFileA wants full paths (Wine fails on relative ones with ERROR_DIRECTORY).
+  // ReplaceFileW wants full paths (Wine fails on relative ones with ERROR_DIRECTORY).
   target_ = FullPathOf(path);
   const DWORD attributes = GetFileAttributesW(WidePath(target_).c_str());
   targetExists_ = attributes != INVALID_FILE_ATTRIBUTES;
@@ -202,7 +196,7 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
     if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(reason, "the file is read-only");
     // Opening the old file for writing is the check that it may be written and that no other
     // process holds it open. The handle stays open as our lock: it shares reading and
-    // deletion only, which is what ReplaceFileA needs of it (it opens the old file with
+    // deletion only, which is what ReplaceFileW needs of it (it opens the old file with
     // GENERIC_READ and DELETE) and keeps every writer out.
     DWORD error = 0;
     const HANDLE handle = OpenWithRetries(target_, GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
@@ -229,15 +223,15 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
 }
 
 bool FileReplacement::CreateTemporaryFile(std::string& reason, bool& impossible) {
-  const std::string prefix = target_ + ".~fx" + std::to_string(GetCurrentProcessId()) + "-";
+  const unsigned long processId = GetCurrentProcessId();
   for (int attempt = 0;; ++attempt) {
-    temp_ = prefix + std::to_string(attempt) + ".tmp";
+    temp_ = StrayPathOf(target_, processId, attempt, false);
     // Not shared: while we hold it, no clean-up can take it for a leftover.
     const HANDLE handle = CreateFileW(WidePath(temp_).c_str(), GENERIC_WRITE | WRITE_OWNER, 0,
                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       tempFile_.Adopt(HandleValue(handle));
-      backup_ = prefix + std::to_string(attempt) + ".old";
+      backup_ = StrayPathOf(target_, processId, attempt, true);
       return true;
     }
     const DWORD error = GetLastError();
@@ -261,7 +255,7 @@ bool FileReplacement::Write(const char* data, std::size_t size, std::string& rea
 bool FileReplacement::Commit(std::string& reason) {
   if (inPlace_) return CommitInPlace(reason);
   if (!FlushFileBuffers(Win32Handle(tempFile_))) return Fail(reason, ErrorText(GetLastError()));
-  // ReplaceFileA opens the new file without sharing, so ours must be closed first.
+  // ReplaceFileW opens the new file without sharing, so ours must be closed first.
   tempFile_.Close();
   DWORD error = 0;
   if (!targetExists_) {
@@ -350,10 +344,6 @@ namespace internal {
 
 std::string ResolvePath(const std::string& path) {
   return FullPathOf(path);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  return platform::DirectoryOf(path);
 }
 
 std::vector<std::string> NamesIn(const std::string& directory) {

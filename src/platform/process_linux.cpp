@@ -33,18 +33,6 @@ bool ExecutablePath(std::string& path, std::string& reason) {
   }
 }
 
-std::size_t FindLastPathSeparator(std::string_view path) {
-  return FindLastSeparator(path, '/', nullptr);
-}
-
-std::string PathArgument(const std::string& argument) {
-  return argument;
-}
-
-std::string DisplayPath(std::string_view path) {
-  return std::string(path);
-}
-
 std::string SystemErrorText(unsigned long error) {
   return std::strerror(static_cast<int>(error));
 }

@@ -40,24 +40,6 @@ bool ExecutablePath(std::string& path, std::string& reason) {
   }
 }
 
-std::size_t FindLastPathSeparator(std::string_view path) {
-  // Paths are UTF-8 here, in which a backslash byte is always a backslash.
-  return path.find_last_of("\\/");
-}
-
-std::string PathArgument(const std::string& argument) {
-  return Utf8(WideFrom(argument, CP_ACP));
-}
-
-std::string DisplayPath(std::string_view path) {
-  // A console shows its own code page; a pipe or file (a setup that keeps the output) gets
-  // the ANSI code page, in which the lists' lines are written too.
-  DWORD mode = 0;
-  const UINT codePage =
-      GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
-  return NarrowTo(Utf16(path), codePage);
-}
-
 std::string SystemErrorText(unsigned long error) {
   char* text = nullptr;
   const DWORD length = FormatMessageA(

@@ -3,10 +3,15 @@
 #include <map>
 #include <set>
 
-#include "platform/file.h"
+#include "platform/path.h"
 
 namespace fx::platform {
 namespace {
+
+// What a stray file's name adds to its file's name: the marker, the id, and one of the suffixes.
+constexpr std::string_view kMarker = ".~fx";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::string_view kBackupSuffix = ".old";
 
 bool IsDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -43,19 +48,31 @@ void CleanUp(const Strays& strays) {
 
 }  // namespace
 
+std::string StrayPathOf(const std::string& path, unsigned long processId, int n, bool backup) {
+  std::string stray = path;
+  stray += kMarker;
+  stray += std::to_string(processId);
+  stray += '-';
+  stray += std::to_string(n);
+  stray += backup ? kBackupSuffix : kTemporarySuffix;
+  return stray;
+}
+
 std::optional<StrayName> ParseStrayName(std::string_view name) {
-  const size_t marker = name.rfind(".~fx");
-  if (marker == std::string_view::npos || name.size() < marker + 8) return std::nullopt;
-  const std::string_view suffix = name.substr(name.size() - 4);
-  if (suffix != ".tmp" && suffix != ".old") return std::nullopt;
-  const std::string_view id = name.substr(marker + 4, name.size() - 4 - marker - 4);
+  const size_t marker = name.rfind(kMarker);
+  // Marker at 0: no file's name before it.
+  if (marker == std::string_view::npos || marker == 0) return std::nullopt;
+  const std::string_view idAndSuffix = name.substr(marker + kMarker.size());
+  const bool backup = idAndSuffix.ends_with(kBackupSuffix);
+  if (!backup && !idAndSuffix.ends_with(kTemporarySuffix)) return std::nullopt;
+  const std::string_view suffix = backup ? kBackupSuffix : kTemporarySuffix;
+  const std::string_view id = idAndSuffix.substr(0, idAndSuffix.size() - suffix.size());
   const size_t dash = id.find('-');
   if (dash == std::string_view::npos || !IsDigits(id.substr(0, dash)) ||
       !IsDigits(id.substr(dash + 1))) {
     return std::nullopt;
   }
-  if (marker == 0) return std::nullopt;  // no file's name before the marker
-  return StrayName{.file = name.substr(0, marker), .id = id, .backup = suffix == ".old"};
+  return StrayName{.file = name.substr(0, marker), .id = id, .backup = backup};
 }
 
 void CleanUpInterruptedReplacements(const std::vector<std::string>& paths) {

@@ -13,6 +13,11 @@
 
 namespace fx::platform {
 
+// The path that the replacement of the file at path gives its temporary file,
+// "<path>.~fx<processId>-<n>.tmp", or (backup) the old file moved aside,
+// "<path>.~fx<processId>-<n>.old"; n counts the process's tries at a name that is free.
+std::string StrayPathOf(const std::string& path, unsigned long processId, int n, bool backup);
+
 // The parts of a stray file's name; none for any other name.
 struct StrayName {
   std::string_view file;  // the name of the file it was made for
@@ -38,7 +43,6 @@ namespace internal {
 
 // What the clean-up needs of each system; file_posix.cpp and file_win32.cpp implement it.
 std::string ResolvePath(const std::string& path);  // links followed; empty on failure
-std::string DirectoryOf(const std::string& path);
 std::vector<std::string> NamesIn(const std::string& directory);
 bool Exists(const std::string& path);
 bool MakerIsGone(const std::string& stray);  // a regular file that nobody holds

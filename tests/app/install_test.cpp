@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/directory_lock.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "support/held_lock.h"
 #include "support/in_process.h"

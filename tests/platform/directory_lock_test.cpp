@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/path.h"
 #include "support/held_lock.h"
 #include "support/temp_dir.h"
 

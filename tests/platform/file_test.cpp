@@ -30,7 +30,7 @@ TEST(FileReplacement, HoldsTheOldFileUntilTheNewTextIsInPlace) {
   TempDir dir;
   dir.Write("list.txt", "old");
 #ifdef _WIN32
-  // Windows' ReplaceFileA keeps the attributes by itself; Wine's does not, and the replacement
+  // Windows' ReplaceFileW keeps the attributes by itself; Wine's does not, and the replacement
   // puts them back.
   ASSERT_TRUE(SetFileAttributesA(dir.PathOf("list.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
 #endif
@@ -250,6 +250,20 @@ TEST(StrayFiles, CleanUpRemovesWhatKilledRunsLeftAndRecoversAMissingFile) {
     Files after;
     for (const std::string& name : dir.List()) after[name] = dir.Read(name).value();
     EXPECT_EQ(after, c.after);
+  }
+}
+
+// The clean-up finds a replacement's files by their names alone: the name a replacement gives
+// each must read back as that file's, with its id and kind.
+TEST(StrayFiles, AReplacementNamesItsFilesAsTheCleanUpReadsThem) {
+  for (const bool backup : {false, true}) {
+    const std::string name = StrayPathOf("A.txt", 12, 3, backup);
+    EXPECT_EQ(name, backup ? "A.txt.~fx12-3.old" : "A.txt.~fx12-3.tmp");
+    const std::optional<StrayName> parsed = ParseStrayName(name);
+    ASSERT_TRUE(parsed.has_value()) << name;
+    EXPECT_EQ(parsed->file, "A.txt");
+    EXPECT_EQ(parsed->id, "12-3");
+    EXPECT_EQ(parsed->backup, backup);
   }
 }
 

@@ -74,8 +74,7 @@ inline ListView ViewOf(const TempDir& dir, const std::string& file) {
     ListView::Section& into = view.sections[{name, seen[name]++}];
     bool header = false;
     for (const std::string_view line : section.lines) {
-      header = header || (!name.empty() && line.size() > 1 && line.substr(1) == name &&
-                          (line[0] == '+' || line[0] == '*'));
+      header = header || (!name.empty() && IsSectionHeader(line) && line.substr(1) == name);
       if (!header) {
         view.loose.emplace(line);
         continue;

@@ -1,0 +1,34 @@
+// Windows paths: "\" and "/" both separate; the program holds paths in UTF-8
+// (wide_path_win32.h), and command lines and messages speak the system's code pages.
+#include "platform/path.h"
+
+#include <windows.h>
+
+#include "platform/wide_path_win32.h"
+
+namespace fx::platform {
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t separator = FindLastPathSeparator(path);
+  return separator == std::string::npos ? std::string(".") : path.substr(0, separator);
+}
+
+std::size_t FindLastPathSeparator(std::string_view path) {
+  // Paths are UTF-8 here, in which a backslash byte is always a backslash.
+  return path.find_last_of("\\/");
+}
+
+std::string PathArgument(const std::string& argument) {
+  return Utf8(WideFrom(argument, CP_ACP));
+}
+
+std::string DisplayPath(std::string_view path) {
+  // A console shows its own code page; a pipe or file (a setup that keeps the output) gets
+  // the ANSI code page, in which the lists' lines are written too.
+  DWORD mode = 0;
+  const UINT codePage =
+      GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
+  return NarrowTo(Utf16(path), codePage);
+}
+
+}  // namespace fx::platform
