@@ -12,6 +12,9 @@
                               N entries: new lines, half of them named, in one group
   generate.py record DIR N    seven lists of a few hundred groups and the package "Huge" of N
                               entries spread over them: new lines, new groups and overwrites
+  generate.py next DIR        rewrites the config of DIR with the next version of each of its
+                              packages: every tenth entry dropped, every seventh one's parameters
+                              changed, and the title no longer registered
 """
 import random
 import sys
@@ -131,6 +134,26 @@ def record(directory, count):
     (directory / "ExEffConfig.ini").write_bytes(("\r\n".join(config) + "\r\n").encode())
 
 
+def next_version(directory):
+    path = directory / "ExEffConfig.ini"
+    lines = []
+    for line in path.read_bytes().decode().split("\r\n"):
+        key, equals, value = line.partition("=")
+        if line.startswith("[") or not equals or key == "Dir":
+            if key != "Dir":
+                lines.append(line)
+            continue
+        entries = []
+        for i, entry in enumerate(value.split(";")):
+            if i % 10 == 9:
+                continue
+            if i % 7 == 3 and ":=" in entry:
+                entry = entry.split(":=")[0] + ":=9,9,9"
+            entries.append(entry)
+        lines.append(f"{key}=" + ";".join(entries))
+    path.write_bytes("\r\n".join(lines).encode())
+
+
 if __name__ == "__main__":
     kind, target = sys.argv[1], Path(sys.argv[2])
     target.mkdir(parents=True, exist_ok=True)
@@ -142,5 +165,7 @@ if __name__ == "__main__":
         shared(target, int(sys.argv[3]))
     elif kind == "record":
         record(target, int(sys.argv[3]))
+    elif kind == "next":
+        next_version(target)
     else:
         small(target)

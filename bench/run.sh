@@ -53,6 +53,21 @@ peak=$(awk -F: '/Maximum resident/ {print $2 + 0}' "$out/time.txt")
 input=$(du -sk --apparent-size "$out/large" | cut -f1)
 echo "peak memory: $((peak / 1024)) MiB for $((input / 1024)) MiB of files read ($(python3 -c "print(f'{$peak / $input:.2f}')")x)"
 
+# The same package installed again over itself, its record in place (what every new version of
+# a package runs, and a repair): once unchanged, once as its next version, which drops every
+# tenth entry and the title.
+cp -r "$out/large" "$out/warm" && cp "$installer" "$out/warm/fxinstall" && (cd "$out/warm" && ./fxinstall Big)
+cp -r "$out/warm" "$out/next" && python3 bench/generate.py next "$out/next"
+echo "== the large package installed again, its record in place; $rounds rounds"
+python3 bench/paired.py "$rounds" "$out/again.json" \
+  "again" "$(prepare warm)" "$out/run/fxinstall Big" \
+  "durable floor" "$(prepare warm)" "$floor $out/run $(written warm)"
+echo "installing again / durable floor: $(ratio "$out/again.json" "durable floor")"
+python3 bench/paired.py "$rounds" "$out/next.json" \
+  "next version" "$(prepare next)" "$out/run/fxinstall Big" \
+  "durable floor" "$(prepare next)" "$floor $out/run $(written next)"
+echo "the next version over the old one / durable floor: $(ratio "$out/next.json" "durable floor")"
+
 echo "== 1,000 and then 10,000 entries into one section of 100,000 lines"
 python3 bench/paired.py "$rounds" "$out/section.json" \
   "10,000 entries" "$(prepare section10k)" "$out/run/fxinstall Many" \
