@@ -6,6 +6,7 @@
 #include "app/version.h"
 #include "app/write_back.h"
 #include "effects/host_lists.h"
+#include "package/declared_removal.h"
 #include "package/package_section.h"
 #include "platform/file.h"
 #include "platform/path.h"

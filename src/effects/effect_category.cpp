@@ -14,9 +14,7 @@ constexpr std::uint32_t kNoSection = UINT32_MAX;
 std::uint32_t FindSection(EffectList& list, std::string_view group) {
   MergeIndex& index = *list.index;
   if (!index.sectionsIndexed && index.merges++ >= list.indexAfterMerges) {
-    for (std::uint32_t i = 0; i < list.sections.size(); ++i) {
-      index.firstSectionOfName.try_emplace(list.sections[i].name, i);
-    }
+    index.firstSectionOfName = FirstSectionsByName(list);
     index.sectionsIndexed = true;
   }
   if (index.sectionsIndexed) {
@@ -72,6 +70,14 @@ std::uint32_t ScanForNamedLine(const std::vector<std::string_view>& lines, std::
 }
 
 }  // namespace
+
+std::unordered_map<std::string_view, std::uint32_t> FirstSectionsByName(const EffectList& list) {
+  std::unordered_map<std::string_view, std::uint32_t> firsts;
+  for (std::uint32_t i = 0; i < list.sections.size(); ++i) {
+    firsts.try_emplace(list.sections[i].name, i);
+  }
+  return firsts;
+}
 
 ParsedEntry ParseEffectEntry(std::string_view entry) {
   ParsedEntry parsed;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "effects/effect_list.h"
 #include "platform/file.h"
@@ -39,6 +40,9 @@ inline constexpr std::array<EffectCategory, kCategoryCount> kEffectCategories = 
     {5, "Tone", "ToneList.txt", 0x80},
     {6, "Scene", "SceneList.txt", 0x100},
 }};
+
+// The position of the first section of each name in list.
+std::unordered_map<std::string_view, std::uint32_t> FirstSectionsByName(const EffectList& list);
 
 // What merging did with an entry.
 enum class MergeOutcome {

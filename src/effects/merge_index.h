@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/position_table.h"
+
 namespace fx {
 
 inline constexpr std::uint32_t kIndexAfterMerges = 32;
@@ -35,11 +37,11 @@ std::string_view NameOfLine(std::string_view line);
 // name (named says which).
 std::string_view KeyOfLine(std::string_view line, bool& named);
 
-// The lines of one section by key, in an open-addressing hash table of 32-bit positions (about
-// 8 bytes a line). It holds the first line of each name and every line without a name.
+// The lines of one section by key, in a PositionTable (8 bytes a slot, 11 to 21 bytes a line).
+// It holds the first line of each name and every line without a name.
 class SectionIndex {
  public:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kNone = PositionTable::kNone;
 
   // Indexes every line of lines, which it keeps referring to: they must outlive the index,
   // and change only by overwriting a line with one of the same name, or by appending a line
@@ -57,12 +59,9 @@ class SectionIndex {
  private:
   std::uint32_t Find(std::string_view key, bool named) const;
   void Add(std::uint32_t position);
-  void Place(std::uint32_t position);
-  void Grow(std::size_t count);
 
   const std::vector<std::string_view>& lines_;
-  std::vector<std::uint32_t> slots_;  // position + 1, or 0 for an empty slot
-  std::size_t used_ = 0;
+  PositionTable table_;
 };
 
 // The tables of one list and the counts that decide when they are built. The sections must not

@@ -2,113 +2,46 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <unordered_map>
 
+#include "common/position_table.h"
 #include "effects/merge_index.h"
 
 namespace fx {
 namespace {
 
 using Effect = RemovalStep::Effect;
-constexpr std::uint32_t kNone = UINT32_MAX;
+constexpr std::uint32_t kNone = PositionTable::kNone;
 
-// A section of a list: its file and group.
-struct SectionKey {
-  RecordFileIndex file = 0;
-  std::string_view group;
-
-  bool operator==(const SectionKey&) const = default;
-  std::size_t Hash() const { return std::hash<std::string_view>()(group) * 11 + file; }
-};
-
-// A set of keys with a value each, in an open-addressing table of 32-bit positions into a
-// vector of the entries, in the order they were made.
-template <typename Key, typename Value>
-class KeyTable {
- public:
-  // The position of key's entry, or kNone.
-  std::uint32_t Position(const Key& key) const { return FindAt(key, key.Hash()); }
-
-  // The position of key's entry (made when it is new), which At() takes.
-  std::uint32_t InsertAt(const Key& key, const Value& value = Value()) {
-    const std::size_t hash = key.Hash();
-    const std::uint32_t known = FindAt(key, hash);
-    if (known != kNone) return known;
-    if ((entries_.size() + 1) * 2 > slots_.size()) Grow(entries_.size() + 1);
-    entries_.emplace_back(key, value);
-    hashes_.push_back(hash);
-    Place(static_cast<std::uint32_t>(entries_.size() - 1));
-    return static_cast<std::uint32_t>(entries_.size() - 1);
-  }
-  Value& At(std::uint32_t position) { return entries_[position].second; }
-
-  std::vector<std::pair<Key, Value>>& Entries() { return entries_; }
-
- private:
-  std::uint32_t FindAt(const Key& key, std::size_t hash) const {
-    if (slots_.empty()) return kNone;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask; slots_[slot] != kNone; slot = (slot + 1) & mask) {
-      const std::uint32_t entry = slots_[slot];
-      if (hashes_[entry] == hash && entries_[entry].first == key) return entry;
-    }
-    return kNone;
-  }
-  // At least twice as many slots as size keys.
-  void Grow(std::size_t size) {
-    std::size_t slots = std::max<std::size_t>(16, slots_.size());
-    while (slots < size * 2) slots *= 2;
-    slots_.assign(slots, kNone);
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) Place(i);
-  }
-  void Place(std::uint32_t entry) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = hashes_[entry] & mask;
-    while (slots_[slot] != kNone) slot = (slot + 1) & mask;
-    slots_[slot] = entry;
-  }
-
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::pair<Key, Value>> entries_;
-  std::vector<std::size_t> hashes_;  // of each entry's key
-};
-
-// The hash of a line's key (a name, or a whole text), its lowest bit telling whether the key is
-// a name: what the package's lines and the lines of a list are matched by.
-std::uint32_t HashOfKey(std::string_view key, bool named) {
-  // Both halves of a 64-bit hash (a 32-bit system's has only the one).
-  const std::uint64_t hash = std::hash<std::string_view>()(key);
-  return (static_cast<std::uint32_t>(hash ^ (hash >> 32)) << 1) | (named ? 1 : 0);
+// What a line holds, as a view: a view without data stands for no line.
+std::string_view Held(std::optional<std::string_view> line) {
+  return line ? *line : std::string_view();
+}
+std::optional<std::string_view> LineOf(std::string_view held) {
+  return held.data() ? std::optional<std::string_view>(held) : std::nullopt;
 }
 
-// One line that the package touched, as the pass over the record finds it, and where it
-// stands in its section now. What a line holds is a view; a view without data stands for no
-// line.
+// One line that the package touched: what the record says of it, in record order, and where it
+// stands in its section now.
 struct LineHistory {
-  const RecordEvent* event = nullptr;  // the package's first record line about it
-  std::string_view key;                // of its line
-  std::uint32_t firstEvent = 0;        // its position among the package's line events
-  std::string_view without;            // what it holds without the package, so far
-  std::string_view left;               // what the whole record left
-  std::uint32_t other = kNone;         // the last other installation that touched it since
-  // In its section now, for a name: its first line, and its first line after the header. For a
-  // text without a name: its last line after the header (kNone when it stands only before),
-  // and kNone.
-  std::uint32_t first = kNone;
-  std::uint32_t second = kNone;
-  bool named = false;    // its key is a name
-  bool present = false;  // the section holds a line of its key
-  bool seen = false;     // the pass has come to a record line about it
-  bool born = false;     // the first of them added it: it is after the header
-  bool reached = false;  // the pass has come to the package's first
+  const RecordEvent* packageEvent = nullptr;  // the package's first record line about it
+  std::uint32_t packageOrder = 0;  // that record line's position among the package's line events
+  std::string_view key;            // its name, or its whole text
+  bool named = false;              // its key is a name
 
-  static std::string_view Of(std::optional<std::string_view> line) {
-    return line ? *line : std::string_view();
-  }
-  static std::optional<std::string_view> Line(std::string_view held) {
-    return held.data() ? std::optional<std::string_view>(held) : std::nullopt;
-  }
+  // Along the record lines about it, in record order:
+  bool seenInRecord = false;        // a record line about it has come
+  bool addedAtFirst = false;        // the first of them added it: it stands after the header
+  bool packageReached = false;      // the package's first record line about it has come
+  std::string_view withoutPackage;  // what it holds without the package, so far
+  std::string_view leftByRecord;    // what the whole record left
+  std::uint32_t lastOther = kNone;  // the last other installation that touched it since
+
+  // Where it stands in its section now (kNone: nowhere):
+  bool inSection = false;                        // the section holds a line of its key
+  std::uint32_t firstOfName = kNone;             // a name: its first line
+  std::uint32_t firstOfNameAfterHeader = kNone;  // a name: its first line after the header
+  std::uint32_t lastAfterHeader = kNone;         // a text: its last line after the header
 };
 
 // The creation of a section or file: the installation that created it last (it was missing
@@ -119,8 +52,9 @@ struct Creation {
   std::uint32_t firstAfter = kNone;
   bool touchedByPackage = false;
 
-  void See(const RecordEvent& event, EventKind creation, std::uint32_t installation,
-           std::uint32_t index, bool removed) {
+  // event, of installation at position index in it, about what was created.
+  void Follow(const RecordEvent& event, EventKind creation, std::uint32_t installation,
+              std::uint32_t index, bool removed) {
     if (event.kind == creation) {
       creator = installation;
       creatorEvent = index;
@@ -145,39 +79,39 @@ struct SectionState {
   std::uint32_t header = 0;
 };
 
-// The package's lines of one section by key, as positions into the histories: open addressing
-// over slots that hold the key's hash beside the position, so that a probe reads a line's text
-// only when the hashes agree. Made anew for each section, it stays small.
-class SectionLineTable {
+// A section of a list: its file and group.
+struct SectionKey {
+  RecordFileIndex file = 0;
+  std::string_view group;
+
+  bool operator==(const SectionKey&) const = default;
+  std::uint32_t Hash() const { return HashOfKey(group) * 11 + file; }
+};
+
+// The sections the removal is about, with their states, in the order they were first met.
+class SectionTable {
  public:
-  void Reset(std::size_t size) {
-    std::size_t slots = 16;
-    while (slots < size * 2) slots *= 2;
-    slots_.assign(slots, Slot{0, kNone});
+  // The position of key's section, or kNone.
+  std::uint32_t Find(const SectionKey& key) const {
+    return table_.Find(key.Hash(), [&](std::uint32_t at) { return keys_[at] == key; });
   }
-  // The position of the line whose key is key, or kNone; same(position) compares the keys.
-  template <typename Same>
-  std::uint32_t Find(std::uint32_t hash, Same same) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask; slots_[slot].line != kNone; slot = (slot + 1) & mask) {
-      if (slots_[slot].hash == hash && same(slots_[slot].line)) return slots_[slot].line;
-    }
-    return kNone;
+  // The position of key's section, made when it is new.
+  std::uint32_t Insert(const SectionKey& key) {
+    const std::uint32_t known = Find(key);
+    if (known != kNone) return known;
+    keys_.push_back(key);
+    states_.emplace_back();
+    table_.Add(key.Hash(), Size() - 1);
+    return Size() - 1;
   }
-  // Adds a key known not to be there.
-  void Add(std::uint32_t hash, std::uint32_t line) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = hash & mask;
-    while (slots_[slot].line != kNone) slot = (slot + 1) & mask;
-    slots_[slot] = Slot{hash, line};
-  }
+  SectionState& At(std::uint32_t position) { return states_[position]; }
+  const SectionKey& KeyAt(std::uint32_t position) const { return keys_[position]; }
+  std::uint32_t Size() const { return static_cast<std::uint32_t>(keys_.size()); }
 
  private:
-  struct Slot {
-    std::uint32_t hash;
-    std::uint32_t line;
-  };
-  std::vector<Slot> slots_;
+  std::vector<SectionKey> keys_;
+  std::vector<SectionState> states_;
+  PositionTable table_;
 };
 
 // How far ahead a loop over scattered memory asks for what it will read.
@@ -190,24 +124,6 @@ void Prefetch(const void* address) {
 #else
   (void)address;
 #endif
-}
-
-bool IsHeaderWithName(std::string_view line) {
-  return line.size() > 1 && (line[0] == '+' || line[0] == '*');
-}
-
-// Takes out the last line equal to name; false when there is none.
-bool RemoveLastTitle(TitleList& titles, std::string_view name) {
-  const auto last = std::find(titles.lines.rbegin(), titles.lines.rend(), name);
-  if (last == titles.lines.rend()) return false;
-  titles.lines.erase(std::next(last).base());
-  return true;
-}
-
-// A removed line is an empty view until the list is compacted: a list line is never empty.
-void CompactList(EffectList& list) {
-  for (EffectSection& section : list.sections) std::erase(section.lines, std::string_view());
-  std::erase_if(list.sections, [](const EffectSection& s) { return s.lines.empty(); });
 }
 
 // Works section by section: a million lines spread over a thousand sections would otherwise
@@ -229,37 +145,22 @@ class Remover {
 
   RemovalPlan Run() {
     const std::vector<Installation>& installations = record_.installations;
+    if (std::find(removed_.begin(), removed_.end(), true) == removed_.end()) return {};
     std::size_t events = 0;
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
       if (removed_[i]) events += installations[i].events.size();
     }
-    if (std::find(removed_.begin(), removed_.end(), true) == removed_.end()) return {};
     sectionOf_.reserve(events);
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
-      if (removed_[i]) Register(installations[i]);
+      if (removed_[i]) RegisterPackageEvents(installations[i]);
     }
-    Pass();
+    FollowCreationsAndOthers();
     BucketPackageLines();
     otherOrder_ = Buckets(otherEvents_, &SectionState::otherLines, &SectionState::otherBegin);
-    for (const std::uint32_t s : InListOrder()) FollowLines(s);
+    for (const std::uint32_t section : InListOrder()) UndoLinesOf(section);
     GatherEdits();
-    std::vector<std::uint32_t> stepAt;  // by line event of the package: its step in lineSteps_
-    if (!lineSteps_.empty()) {
-      stepAt.assign(packageBuckets_.size(), kNone);
-      for (std::uint32_t at = 0; at < lineSteps_.size(); ++at) stepAt[lineSteps_[at].first] = at;
-    }
-    std::uint32_t packageLine = 0;
-    for (std::uint32_t i = 0; i < installations.size(); ++i) {
-      if (!removed_[i]) continue;
-      for (const RecordEvent& event : installations[i].events) {
-        if (event.IsLine() && !stepAt.empty() && stepAt[packageLine] != kNone) {
-          plan_.steps.push_back(std::move(lineSteps_[stepAt[packageLine]].second));
-        }
-        if (event.IsLine()) ++packageLine;
-        if (event.IsTitle() && !titleDone_) UndoTitle(event);
-      }
-    }
-    for (std::uint32_t s = 0; s < sections_.Entries().size(); ++s) UndoSection(s);
+    PutStepsInRecordOrder();
+    for (std::uint32_t section = 0; section < sections_.Size(); ++section) UndoSection(section);
     for (RecordFileIndex file = 0; file < kRecordFileCount; ++file) UndoFile(file);
     return std::move(plan_);
   }
@@ -268,10 +169,11 @@ class Remover {
   // A line event of the package in its section's bucket.
   struct BucketedLine {
     const RecordEvent* event;
-    std::uint32_t hash;          // of its key
-    std::uint32_t keyLength;     // the key is the start of its line
-    std::uint32_t position;      // among the package's line events
-    std::uint32_t line = kNone;  // in histories_
+    std::uint32_t hash;            // of its key
+    std::uint32_t keyLength : 31;  // the key is the start of its line
+    std::uint32_t named : 1;       // the key is a name
+    std::uint32_t order;           // among the package's line events
+    std::uint32_t line = kNone;    // in histories_
   };
   // A line event of another installation about a section the package touched.
   struct OtherLine {
@@ -282,12 +184,18 @@ class Remover {
     std::uint32_t packageBefore;  // the package's line events before it in the record
     std::uint32_t edit = 0;       // 1 + its position in edits_; 0: it stays as it is
   };
+  // Where a line of the package stands in its section now.
+  struct LineNow {
+    std::vector<std::string_view>* lines = nullptr;  // its section's, null when there is none
+    std::uint32_t position = kNone;        // the package's own line, kNone when it is not there
+    std::optional<std::string_view> text;  // what it holds (nothing: no line of its key)
+  };
 
-  void Register(const Installation& installation) {
+  void RegisterPackageEvents(const Installation& installation) {
     for (const RecordEvent& event : installation.events) {
       files_[event.file].touchedByPackage = true;
       if (event.kind != EventKind::kSectionCreated && !event.IsLine()) continue;
-      const std::uint32_t section = sections_.InsertAt({event.file, event.group});
+      const std::uint32_t section = sections_.Insert({event.file, event.group});
       sections_.At(section).creation.touchedByPackage = true;
       if (event.IsLine()) {
         ++sections_.At(section).packageLines;
@@ -298,7 +206,7 @@ class Remover {
 
   // One pass over the whole record, in order: who created the files and sections the package
   // touched, and the line events of other installations about those sections.
-  void Pass() {
+  void FollowCreationsAndOthers() {
     const std::vector<Installation>& installations = record_.installations;
     std::uint32_t packageLine = 0;  // the package's line events come in the order registered
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
@@ -306,17 +214,17 @@ class Remover {
       for (std::uint32_t e = 0; e < installations[i].events.size(); ++e) {
         const RecordEvent& event = installations[i].events[e];
         Creation& file = files_[event.file];
-        if (file.touchedByPackage) file.See(event, EventKind::kFileCreated, i, e, removed);
+        if (file.touchedByPackage) file.Follow(event, EventKind::kFileCreated, i, e, removed);
         if (event.kind != EventKind::kSectionCreated && !event.IsLine()) continue;
         std::uint32_t section = kNone;
         if (removed && event.IsLine()) {
           section = sectionOf_[packageLine++];
         } else {
-          section = sections_.Position({event.file, event.group});
+          section = sections_.Find({event.file, event.group});
           if (section == kNone) continue;
         }
         SectionState& state = sections_.At(section);
-        state.creation.See(event, EventKind::kSectionCreated, i, e, removed);
+        state.creation.Follow(event, EventKind::kSectionCreated, i, e, removed);
         if (removed || !event.IsLine() || state.packageLines == 0) continue;
         ++state.otherLines;
         otherEvents_.push_back({&event, section, i, e, packageLine});
@@ -328,9 +236,9 @@ class Remover {
   // counts before it.
   void LayOutBuckets(std::uint32_t SectionState::*count, std::uint32_t SectionState::*begin) {
     std::uint32_t next = 0;
-    for (auto& [key, section] : sections_.Entries()) {
-      section.*begin = next;
-      next += section.*count;
+    for (std::uint32_t section = 0; section < sections_.Size(); ++section) {
+      sections_.At(section).*begin = next;
+      next += sections_.At(section).*count;
     }
   }
 
@@ -338,17 +246,19 @@ class Remover {
   void BucketPackageLines() {
     LayOutBuckets(&SectionState::packageLines, &SectionState::packageBegin);
     packageBuckets_.resize(sectionOf_.size());
-    std::vector<std::uint32_t> filled(sections_.Entries().size(), 0);
-    std::uint32_t k = 0;
+    std::vector<std::uint32_t> filled(sections_.Size(), 0);
+    std::uint32_t order = 0;
     for (std::uint32_t i = 0; i < record_.installations.size(); ++i) {
       if (!removed_[i]) continue;
       for (const RecordEvent& event : record_.installations[i].events) {
         if (!event.IsLine()) continue;
-        const std::uint32_t section = sectionOf_[k];
+        const std::uint32_t section = sectionOf_[order];
         bool named = false;
         const std::string_view key = KeyOfLine(event.line, named);
-        packageBuckets_[sections_.At(section).packageBegin + filled[section]++] = {
-            &event, HashOfKey(key, named), static_cast<std::uint32_t>(key.size()), k++};
+        BucketedLine& bucketed =
+            packageBuckets_[sections_.At(section).packageBegin + filled[section]++];
+        bucketed = {&event, HashOfKey(key, named), static_cast<std::uint32_t>(key.size()),
+                    named ? 1u : 0u, order++};
       }
     }
     sectionOf_ = {};
@@ -362,7 +272,7 @@ class Remover {
                                      std::uint32_t SectionState::*begin) {
     LayOutBuckets(count, begin);
     std::vector<std::uint32_t> order(events.size());
-    std::vector<std::uint32_t> filled(sections_.Entries().size(), 0);
+    std::vector<std::uint32_t> filled(sections_.Size(), 0);
     for (std::uint32_t at = 0; at < events.size(); ++at) {
       const std::uint32_t section = events[at].section;
       order[sections_.At(section).*begin + filled[section]++] = at;
@@ -375,7 +285,7 @@ class Remover {
   std::vector<std::uint32_t> InListOrder() {
     std::vector<std::uint32_t> order;
     std::array<std::vector<std::uint32_t>, kCategoryCount> byPlace;
-    for (std::uint32_t s = 0; s < sections_.Entries().size(); ++s) {
+    for (std::uint32_t s = 0; s < sections_.Size(); ++s) {
       SectionState& section = sections_.At(s);
       if (section.packageLines == 0) continue;
       Locate(s);
@@ -383,7 +293,7 @@ class Remover {
         order.push_back(s);
         continue;
       }
-      const RecordFileIndex file = sections_.Entries()[s].first.file;
+      const RecordFileIndex file = sections_.KeyAt(s).file;
       if (byPlace[file].empty()) {
         byPlace[file].assign(lists_.categories[file].list.sections.size(), kNone);
       }
@@ -405,12 +315,12 @@ class Remover {
   }
 
   // The lines of one section: the package's lines by key, what each holds without the package
-  // (through the record lines about it, the package's and the others', in record order), and
-  // where each stands in the section now.
-  void FollowLines(std::uint32_t s) {
+  // (through the record lines about it, the package's and the others', in record order), where
+  // each stands in the section now, and each undone.
+  void UndoLinesOf(std::uint32_t s) {
     SectionState& section = sections_.At(s);
     if (section.packageLines == 0) return;
-    table_.Reset(section.packageLines);
+    lineTable_.Reset(section.packageLines);
     histories_.clear();
     BucketedLine* const bucket = packageBuckets_.data() + section.packageBegin;
     for (std::uint32_t p = 0; p < section.packageLines; ++p) {
@@ -419,42 +329,41 @@ class Remover {
       BucketedLine& at = bucket[p];
       // Compares the keys only when the hashes agree: the text of a line is far away.
       const std::string_view key = at.event->line.substr(0, at.keyLength);
-      const bool named = (at.hash & 1) != 0;
-      at.line = table_.Find(at.hash, SameKey(key, named));
+      at.line = lineTable_.Find(at.hash, SameKey(key, at.named));
       if (at.line == kNone) {
         at.line = static_cast<std::uint32_t>(histories_.size());
         LineHistory& history = histories_.emplace_back();
-        history.event = at.event;
-        history.firstEvent = at.position;
+        history.packageEvent = at.event;
+        history.packageOrder = at.order;
         history.key = key;
-        history.named = named;
-        table_.Add(at.hash, at.line);
+        history.named = at.named;
+        lineTable_.Add(at.hash, at.line);
       }
     }
-    // The record lines about the section in record order: the package's k-th comes before
-    // another's that has more than k of the package's before it.
+    // The record lines about the section in record order: the package's p-th comes before
+    // another's that has more than p of the package's before it.
     std::uint32_t p = 0;
     for (std::uint32_t o = 0; o <= section.otherLines; ++o) {
       const OtherLine* other =
           o < section.otherLines ? &otherEvents_[otherOrder_[section.otherBegin + o]] : nullptr;
       for (; p < section.packageLines; ++p) {
-        if (other != nullptr && bucket[p].position >= other->packageBefore) break;
+        if (other != nullptr && bucket[p].order >= other->packageBefore) break;
         // Their texts too, which finding the lines in the list compares.
         Prefetch(bucket[p].event->line.data());
-        See(histories_[bucket[p].line], *bucket[p].event, kNone, kNone);
+        FollowPackageLine(histories_[bucket[p].line], *bucket[p].event);
       }
       if (other == nullptr) break;
       bool named = false;
       const std::string_view key = KeyOfLine(other->event->line, named);
-      const std::uint32_t line = table_.Find(HashOfKey(key, named), SameKey(key, named));
+      const std::uint32_t line = lineTable_.Find(HashOfKey(key, named), SameKey(key, named));
       if (line != kNone) {
-        See(histories_[line], *other->event, other->installation,
-            otherOrder_[section.otherBegin + o]);
+        FollowOtherLine(histories_[line], *other->event, other->installation,
+                        otherOrder_[section.otherBegin + o]);
       }
     }
     Locate(s);
     if (section.lines != nullptr) FindLines(section);
-    for (std::uint32_t line = 0; line < histories_.size(); ++line) UndoLine(s, line);
+    for (const LineHistory& history : histories_) UndoLine(section, history);
   }
 
   // Where the package's lines of section stand in it now.
@@ -463,39 +372,51 @@ class Remover {
     for (std::uint32_t l = 0; l < lines.size(); ++l) {
       bool named = false;
       const std::string_view key = KeyOfLine(lines[l], named);
-      const std::uint32_t line = table_.Find(HashOfKey(key, named), SameKey(key, named));
+      const std::uint32_t line = lineTable_.Find(HashOfKey(key, named), SameKey(key, named));
       if (line == kNone) continue;
       LineHistory& history = histories_[line];
-      history.present = true;
-      const bool after = l > section.header;
+      history.inSection = true;
+      const bool afterHeader = l > section.header;
       if (named) {
-        if (history.first == kNone) history.first = l;
-        if (after && history.second == kNone) history.second = l;
-      } else if (after) {
-        history.first = l;  // the last after the header
+        if (history.firstOfName == kNone) history.firstOfName = l;
+        if (afterHeader && history.firstOfNameAfterHeader == kNone) {
+          history.firstOfNameAfterHeader = l;
+        }
+      } else if (afterHeader) {
+        history.lastAfterHeader = l;
       }
     }
   }
 
-  // A record line about a line the package touched, in record order. other: the installation
-  // of another package and the line's place in otherEvents_; kNone for the package's.
-  void See(LineHistory& line, const RecordEvent& event, std::uint32_t other, std::uint32_t at) {
-    if (!line.seen) line.born = !event.Before();
-    line.seen = true;
-    line.left = event.line;
-    if (other == kNone) {
-      if (!line.reached) line.without = LineHistory::Of(event.Before());
-      line.reached = true;
-    } else if (line.reached) {
-      const RecordEvent becomes =
-          LineEvent(event.file, event.group, LineHistory::Line(line.without), event.line);
-      if (!(becomes == event)) {
-        otherEvents_[at].edit = static_cast<std::uint32_t>(edits_.size()) + 1;
-        edits_.push_back(becomes);
-      }
-      line.without = event.line;
-      line.other = other;
+  // A record line of the package about line: the first one says what the line held before the
+  // package.
+  static void FollowPackageLine(LineHistory& line, const RecordEvent& event) {
+    FollowRecordLine(line, event);
+    if (!line.packageReached) line.withoutPackage = Held(event.Before());
+    line.packageReached = true;
+  }
+
+  // A record line of another installation about line (its place in otherEvents_ is at): once
+  // the package touched the line, the line without the package holds what that installation
+  // left, and that installation's record line becomes what it would have found there.
+  void FollowOtherLine(LineHistory& line, const RecordEvent& event, std::uint32_t installation,
+                       std::uint32_t at) {
+    FollowRecordLine(line, event);
+    if (!line.packageReached) return;
+    const RecordEvent becomes =
+        LineEvent(event.file, event.group, LineOf(line.withoutPackage), event.line);
+    if (!(becomes == event)) {
+      otherEvents_[at].edit = static_cast<std::uint32_t>(edits_.size()) + 1;
+      edits_.push_back(becomes);
     }
+    line.withoutPackage = event.line;
+    line.lastOther = installation;
+  }
+
+  static void FollowRecordLine(LineHistory& line, const RecordEvent& event) {
+    if (!line.seenInRecord) line.addedAtFirst = !event.Before();
+    line.seenInRecord = true;
+    line.leftByRecord = event.line;
   }
 
   // The edits, made section by section, in record order as UpdateRecordAfterRemoval() takes
@@ -504,6 +425,27 @@ class Remover {
     plan_.edits.reserve(edits_.size());
     for (const OtherLine& at : otherEvents_) {
       if (at.edit != 0) plan_.edits.push_back({at.installation, at.index, edits_[at.edit - 1]});
+    }
+  }
+
+  // The steps of the package's lines, made section by section, in the order of the package's
+  // record lines, with the title's where its first record line stands.
+  void PutStepsInRecordOrder() {
+    std::vector<std::uint32_t> stepAt;  // by line event of the package: its step in lineSteps_
+    if (!lineSteps_.empty()) {
+      stepAt.assign(packageBuckets_.size(), kNone);
+      for (std::uint32_t at = 0; at < lineSteps_.size(); ++at) stepAt[lineSteps_[at].first] = at;
+    }
+    std::uint32_t packageLine = 0;
+    for (std::uint32_t i = 0; i < record_.installations.size(); ++i) {
+      if (!removed_[i]) continue;
+      for (const RecordEvent& event : record_.installations[i].events) {
+        if (event.IsLine() && !stepAt.empty() && stepAt[packageLine] != kNone) {
+          plan_.steps.push_back(std::move(lineSteps_[stepAt[packageLine]].second));
+        }
+        if (event.IsLine()) ++packageLine;
+        if (event.IsTitle() && !titleDone_) UndoTitle(event);
+      }
     }
   }
 
@@ -536,97 +478,96 @@ class Remover {
     SectionState& section = sections_.At(s);
     if (section.located) return;
     section.located = true;
-    const SectionKey& key = sections_.Entries()[s].first;
+    const SectionKey& key = sections_.KeyAt(s);
     EffectList* list = List(key.file);
     if (list == nullptr) return;
     auto& firsts = firstSections_[key.file];
-    if (firsts.empty()) {
-      for (std::uint32_t i = 0; i < list->sections.size(); ++i) {
-        firsts.try_emplace(list->sections[i].name, i);
-      }
-    }
+    if (firsts.empty()) firsts = FirstSectionsByName(*list);
     const auto first = firsts.find(key.group);
     if (first == firsts.end()) return;
     section.place = first->second;
     section.lines = &list->sections[section.place].lines;
     const std::vector<std::string_view>& lines = *section.lines;
-    while (section.header < lines.size() && !IsHeaderWithName(lines[section.header])) {
+    while (section.header < lines.size() && !IsSectionHeader(lines[section.header])) {
       ++section.header;
     }
   }
 
-  // Undoes line (in histories_) of section s; its step goes to lineSteps_ when the plan keeps
-  // it.
-  void UndoLine(std::uint32_t s, std::uint32_t line) {
-    const LineHistory& history = histories_[line];
-    const RecordEvent& event = *history.event;
+  // Where the package's own line of history stands in section now, and what it holds: for a
+  // line without a name, whether it is there (and the position of the package's own, the last
+  // after the header).
+  static LineNow Now(const SectionState& section, const LineHistory& history) {
+    LineNow now;
+    now.lines = section.lines;
+    if (section.lines == nullptr || !history.inSection) return now;
+    if (history.named) {
+      // A line that an installation added stands after the header; lines before it (at the
+      // end of a file without a named header) joined the section only when it was created.
+      now.position = history.addedAtFirst ? history.firstOfNameAfterHeader : history.firstOfName;
+      if (now.position != kNone) now.text = (*section.lines)[now.position];
+    } else {
+      now.position = history.lastAfterHeader;
+      now.text = history.packageEvent->line;
+    }
+    return now;
+  }
+
+  // Undoes the package's line of history in section; its step goes to lineSteps_ when the
+  // plan keeps it.
+  void UndoLine(const SectionState& section, const LineHistory& history) {
+    const RecordEvent& event = *history.packageEvent;
     EffectList* list = List(event.file);
     if (list == nullptr) {
       KeepLineStep(history, Step(Effect::kListUnreadable, event));
       return;
     }
-    const SectionState& section = sections_.At(s);
-    // Where the line stands now, and what it holds: for a line without a name, whether it is
-    // there (and the position of the package's own, after the header).
-    std::uint32_t position = kNone;
-    std::optional<std::string_view> now;
-    if (section.lines != nullptr && history.present) {
-      if (history.named) {
-        // A line that an installation added stands after the header; lines before it (at the
-        // end of a file without a named header) joined the section only when it was created.
-        position = history.born ? history.second : history.first;
-        if (position != kNone) now = (*section.lines)[position];
-      } else {
-        position = history.first;
-        now = event.line;
-      }
-    }
-    const std::optional<std::string_view> without = LineHistory::Line(history.without);
-    const std::string_view left = history.left;
-    const std::string_view other =
-        history.other == kNone ? std::string_view() : record_.installations[history.other].package;
     RemovalStep step = Step(Effect::kNothingToUndo, event);
-    step.line = left;
-    Act(step, section.lines, *list, position, now, without, other, history.other != kNone);
+    step.line = history.leftByRecord;
+    Act(step, history, Now(section, history), *list);
     KeepLineStep(history, step);
   }
 
   void KeepLineStep(const LineHistory& history, const RemovalStep& step) {
-    if (Keeps(step)) lineSteps_.emplace_back(history.firstEvent, step);
+    if (Keeps(step)) lineSteps_.emplace_back(history.packageOrder, step);
   }
 
-  void Act(RemovalStep& step, std::vector<std::string_view>* lines, EffectList& list,
-           std::uint32_t position, std::optional<std::string_view> now,
-           std::optional<std::string_view> without, std::string_view other, bool others) {
-    const std::string_view left = step.line;
-    if (now == without) {
-      if (now != left) {
+  // Compares what the line holds now with what it holds without the package and with what the
+  // whole record left, and acts: nothing to do, taken out or given its text without the
+  // package, or changed by hand and left.
+  void Act(RemovalStep& step, const LineHistory& history, const LineNow& now, EffectList& list) {
+    const std::optional<std::string_view> without = LineOf(history.withoutPackage);
+    const std::string_view left = history.leftByRecord;
+    const bool byOthers = history.lastOther != kNone;
+    const std::string_view other =
+        byOthers ? record_.installations[history.lastOther].package : std::string_view();
+    if (now.text == without) {
+      if (now.text != left) {
         step.effect = Effect::kAlreadyUndone;
-      } else if (others) {
+      } else if (byOthers) {
         step.effect = Effect::kLineStays;
         step.other = other;
       }
       return;
     }
-    if (now != left) {
+    if (now.text != left) {
       step.effect = Effect::kChangedByHand;
-      step.now = now.value_or(std::string_view());
+      step.now = Held(now.text);
       return;
     }
-    if (position == kNone) {
+    if (now.position == kNone) {
       // Only a line before the section's header has the text: not the package's.
       step.effect = Effect::kAlreadyUndone;
       return;
     }
     plan_.changed |= RecordFileBit(step.file);
     if (!without) {
-      (*lines)[position] = {};
+      (*now.lines)[now.position] = {};
       step.effect = Effect::kLineRemoved;
       return;
     }
-    (*lines)[position] = list.text.Add(*without);
+    (*now.lines)[now.position] = list.text.Add(*without);
     step.target = *without;
-    step.effect = others ? Effect::kLineHandedOn : Effect::kLineRestored;
+    step.effect = byOthers ? Effect::kLineHandedOn : Effect::kLineRestored;
     step.other = other;
   }
 
@@ -634,27 +575,14 @@ class Remover {
   void UndoTitle(const RecordEvent& event) {
     titleDone_ = true;
     RemovalStep step = Step(Effect::kTitleStays, event);
-    if (event.kind == EventKind::kTitleAdded) RemoveTitleLine(step);
+    if (event.kind == EventKind::kTitleAdded) step.effect = TakeOutTitle(lists_, package_, plan_);
     if (Keeps(step)) plan_.steps.push_back(step);
-  }
-
-  void RemoveTitleLine(RemovalStep& step) {
-    TitleList* titles = lists_.Titles();
-    if (titles == nullptr) {
-      plan_.unreadable |= kTitleListBit;
-      step.effect = Effect::kListUnreadable;
-    } else if (RemoveLastTitle(*titles, package_)) {
-      plan_.changed |= kTitleListBit;
-      step.effect = Effect::kTitleRemoved;
-    } else {
-      step.effect = Effect::kAlreadyUndone;
-    }
   }
 
   // A section that an installation of the package created goes once nothing is left in it,
   // unless a later installation of another package touched it: that one created it then.
   void UndoSection(std::uint32_t s) {
-    const SectionKey& key = sections_.Entries()[s].first;
+    const SectionKey& key = sections_.KeyAt(s);
     SectionState& section = sections_.At(s);
     const Creation& creation = section.creation;
     if (creation.creator == kNone || !removed_[creation.creator]) return;
@@ -662,15 +590,11 @@ class Remover {
       plan_.moves.push_back({creation.creator, creation.creatorEvent, creation.firstAfter});
       return;
     }
-    EffectList* list = List(key.file);
-    if (list == nullptr) return;
+    if (List(key.file) == nullptr) return;
     Locate(s);
     if (section.lines == nullptr || section.header >= section.lines->size()) return;
-    std::vector<std::string_view>& lines = *section.lines;
-    const bool empty = std::all_of(lines.begin() + section.header + 1, lines.end(),
-                                   [](std::string_view line) { return line.empty(); });
-    if (!empty) return;  // lines added by hand keep it
-    lines[section.header] = {};
+    // Lines added by hand keep it.
+    if (!TakeOutHeaderIfAlone(*section.lines, section.header)) return;
     plan_.changed |= RecordFileBit(key.file);
     if (!everyStep_) return;
     RemovalStep& step = plan_.steps.emplace_back();
@@ -712,14 +636,14 @@ class Remover {
   std::string_view package_;
   HostLists& lists_;
   std::vector<bool> removed_;  // by installation: one of those removed
-  KeyTable<SectionKey, SectionState> sections_;
+  SectionTable sections_;
   std::array<Creation, kRecordFileCount> files_;
   std::vector<std::uint32_t> sectionOf_;      // by line event of the package, until bucketed
   std::vector<OtherLine> otherEvents_;        // in record order
   std::vector<BucketedLine> packageBuckets_;  // by section
   std::vector<std::uint32_t> otherOrder_;     // positions in otherEvents_, by section
   std::vector<LineHistory> histories_;        // the package's lines of the section followed
-  SectionLineTable table_;                    // of the section being followed
+  PositionTable lineTable_;                   // histories_ by key
   std::vector<RecordEvent> edits_;            // what other installations' record lines become
   std::array<std::unordered_map<std::string_view, std::uint32_t>, kCategoryCount> firstSections_;
   bool titleDone_ = false;
@@ -730,18 +654,32 @@ class Remover {
   RemovalPlan plan_;
 };
 
-// Takes out the last line after the section's header that equals line; false when none does.
-bool RemoveDeclaredLine(EffectSection& section, std::string_view line) {
-  std::vector<std::string_view>& lines = section.lines;
-  const auto header = std::find_if(lines.begin(), lines.end(), IsHeaderWithName);
-  if (header == lines.end()) return false;
-  const auto last = std::find(lines.rbegin(), std::make_reverse_iterator(header + 1), line);
-  if (last == std::make_reverse_iterator(header + 1)) return false;
-  lines.erase(std::next(last).base());
-  return true;
+}  // namespace
+
+Effect TakeOutTitle(HostLists& lists, std::string_view package, RemovalPlan& plan) {
+  TitleList* titles = lists.Titles();
+  if (titles == nullptr) {
+    plan.unreadable |= kTitleListBit;
+    return Effect::kListUnreadable;
+  }
+  const auto last = std::find(titles->lines.rbegin(), titles->lines.rend(), package);
+  if (last == titles->lines.rend()) return Effect::kAlreadyUndone;
+  titles->lines.erase(std::next(last).base());
+  plan.changed |= kTitleListBit;
+  return Effect::kTitleRemoved;
 }
 
-}  // namespace
+bool TakeOutHeaderIfAlone(std::vector<std::string_view>& lines, std::size_t header) {
+  const bool alone = std::all_of(lines.begin() + header + 1, lines.end(),
+                                 [](std::string_view line) { return line.empty(); });
+  if (alone) lines[header] = {};
+  return alone;
+}
+
+void CompactList(EffectList& list) {
+  for (EffectSection& section : list.sections) std::erase(section.lines, std::string_view());
+  std::erase_if(list.sections, [](const EffectSection& s) { return s.lines.empty(); });
+}
 
 std::vector<bool> InstallationsOf(const InstallRecord& record, std::string_view package) {
   std::vector<bool> of(record.installations.size());
@@ -792,87 +730,6 @@ void UpdateRecordAfterRemoval(InstallRecord& record, const std::vector<bool>& re
     if (!events.empty()) kept.push_back({installation.package, std::move(events)});
   }
   record.installations = std::move(kept);
-}
-
-PackageDeclaration DeclarationOf(const std::string& name, const PackageTable& table) {
-  PackageDeclaration declaration{name, {}, RegistersTitle(table)};
-  for (const EffectCategory& category : kEffectCategories) {
-    for (const std::string& item : EntriesOf(table, category)) {
-      ParsedEntry entry = ParseEffectEntry(item);
-      if (!entry.group.empty() && !entry.line.empty()) {
-        declaration.entries.emplace_back(&category, std::move(entry));
-      }
-    }
-  }
-  return declaration;
-}
-
-RemovalPlan RemoveDeclared(const PackageDeclaration& package,
-                           const std::vector<PackageDeclaration>& others, HostLists& lists) {
-  RemovalPlan plan;
-  for (const auto& declared : package.entries) {
-    // Named, not bound: clang 14 does not let a lambda capture a structured binding.
-    const EffectCategory* category = declared.first;
-    const ParsedEntry& entry = declared.second;
-    RemovalStep& step = plan.steps.emplace_back();
-    step.file = static_cast<RecordFileIndex>(category->row);
-    step.group = entry.group;
-    step.line = entry.line;
-    for (const PackageDeclaration& other : others) {
-      const bool declares =
-          std::any_of(other.entries.begin(), other.entries.end(), [&](const auto& theirs) {
-            return theirs.first == category && theirs.second.group == entry.group &&
-                   theirs.second.line == entry.line;
-          });
-      if (declares && other.name != package.name) {
-        step.effect = Effect::kLineStays;
-        step.other = other.name;
-        break;
-      }
-    }
-    if (step.effect == Effect::kLineStays) continue;
-    CategoryList& list = lists.List(*category);
-    if (list.Unreadable()) {
-      step.effect = Effect::kListUnreadable;
-      plan.unreadable |= category->changeBit;
-      continue;
-    }
-    auto& sections = list.list.sections;
-    const auto section =
-        std::find_if(sections.begin(), sections.end(),
-                     [&](const EffectSection& s) { return s.name == entry.group; });
-    if (section == sections.end() || !RemoveDeclaredLine(*section, entry.line)) {
-      step.effect = Effect::kAlreadyUndone;
-      continue;
-    }
-    plan.changed |= category->changeBit;
-    step.effect = Effect::kLineRemoved;
-    // A section left with its header alone (and whatever stood before it) loses the header.
-    if (IsHeaderWithName(section->lines.back())) {
-      section->lines.pop_back();
-      if (section->lines.empty()) sections.erase(section);
-      RemovalStep removed;
-      removed.effect = Effect::kSectionRemoved;
-      removed.file = step.file;
-      removed.group = entry.group;
-      plan.steps.push_back(removed);
-    }
-  }
-  if (package.title) {
-    RemovalStep& step = plan.steps.emplace_back();
-    step.effect = Effect::kTitleRemoved;
-    step.file = kTitleFileIndex;
-    TitleList* titles = lists.Titles();
-    if (titles == nullptr) {
-      step.effect = Effect::kListUnreadable;
-      plan.unreadable |= kTitleListBit;
-    } else if (RemoveLastTitle(*titles, package.name)) {
-      plan.changed |= kTitleListBit;
-    } else {
-      step.effect = Effect::kAlreadyUndone;
-    }
-  }
-  return plan;
 }
 
 }  // namespace fx

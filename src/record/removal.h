@@ -25,14 +25,15 @@
 // order, leaves every list as installing only the others would.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "effects/host_lists.h"
-#include "package/package_section.h"
 #include "record/install_record.h"
 
 namespace fx {
@@ -111,20 +112,14 @@ void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
 void UpdateRecordAfterRemoval(InstallRecord& record, const std::vector<bool>& removed,
                               const RemovalPlan& plan, ChangeMask done);
 
-// For a package installed before records were kept: takes out of the first section of their
-// group the lines that its section in the config declares, where a line after the section's
-// header equals the declared line exactly (the last such line), and its title line when it
-// registers as a title package. A line that another section of the config declares too stays
-// (kLineStays, other naming that section); a declared line that is not there is
-// kAlreadyUndone. Nothing can be restored: what the package overwrote is not known. The
-// steps view the declarations, which must outlive them.
-struct PackageDeclaration {
-  std::string name;
-  std::vector<std::pair<const EffectCategory*, ParsedEntry>> entries;
-  bool title = false;
-};
-PackageDeclaration DeclarationOf(const std::string& name, const PackageTable& table);
-RemovalPlan RemoveDeclared(const PackageDeclaration& package,
-                           const std::vector<PackageDeclaration>& others, HostLists& lists);
+// What a removal does that the removal by declaration (package/declared_removal.h) does too:
+// takes package's line out of the title list of lists, the last line equal to it, and says so
+// in plan (kTitleRemoved; kAlreadyUndone when no line is; kListUnreadable).
+RemovalStep::Effect TakeOutTitle(HostLists& lists, std::string_view package, RemovalPlan& plan);
+// Takes out the header lines[header] of a section whose lines after it are all taken out (a
+// line taken out is an empty view until CompactList()); false when a line is left.
+bool TakeOutHeaderIfAlone(std::vector<std::string_view>& lines, std::size_t header);
+// Drops the lines taken out of list, and the sections left without a line.
+void CompactList(EffectList& list);
 
 }  // namespace fx
