@@ -1,21 +1,32 @@
-; fxinstall.iss: runs fxinstall.exe and fxremove.exe from the Inno Setup setup of an effect
-; package. Needs Inno Setup 6.4 or later (ExecAndLogOutput).
+; fxinstall.iss: writes the package's section of ExEffConfig.ini and runs fxinstall.exe and
+; fxremove.exe from the Inno Setup setup of an effect package. Needs Inno Setup 6.4 or later
+; (ExecAndLogOutput).
 ;
-; Two lines in your script, with this file beside it:
+; A few lines in your script, with this file beside it: the package's name, then each key of its
+; section as a define named after the key (FxTextIn, FxTextStay, FxTextOut, FxStyle, FxAdjust,
+; FxTone, FxScene, FxDir), then the include:
 ;
 ;   #define FxPackage "MyEffects"
+;   #define FxTextIn "Fade>MyFade:=0,10,1;Fade>MySparkle"
+;   #define FxDir "MovieTitle"
 ;   #include "fxinstall.iss"
 ;
-; FxPackage is the name of the package's section of ExEffConfig.ini, which your [INI] entries
-; write into {app}, the editor's directory. The include then
+; FxPackage is the name of the package's section of ExEffConfig.ini in {app}, the editor's
+; directory. No [INI] entries for it: the include writes the section itself. It then
 ;   - accepts as {app} only a directory that holds fxinstall.exe: the directory page says so,
 ;     and a silent setup (/DIR=) stops at "Preparing to Install" with exit code 7;
-;   - deletes the section before the installation writes it (ssInstall), so that an older
-;     section in other letter case or with keys this version no longer has cannot stay;
-;   - runs fxinstall after the files and the [INI] entries (ssPostInstall), hidden, its lines
-;     kept in the setup's log (SetupLogging=yes or /LOG); exit code 2 (part of the job could not
-;     be done) offers Retry with those lines (Cancel in a silent setup with /SUPPRESSMSGBOXES);
-;     when it fails, the setup ends with a custom exit code outside Inno Setup's own (1 to 8):
+;   - once the files are in place (ssPostInstall), deletes the section and writes it afresh
+;     from the defines, then runs fxinstall. A setup that stops before (a file that cannot be
+;     replaced, Abort or Cancel: Inno Setup rolls back) leaves the installed version's section
+;     as it was, and the lists with it. The section is deleted before it is written because the
+;     INI functions would update an older section in other letter case in place (fxinstall,
+;     reading names exactly, would not find it), and a key that an older version had and this
+;     one has not would stay: fxinstall would take its entries for declared and keep them
+;     installed, where it takes out what the new version no longer declares;
+;   - runs fxinstall hidden, its lines kept in the setup's log (SetupLogging=yes or /LOG); exit
+;     code 2 (part of the job could not be done) offers Retry with those lines (Cancel in a
+;     silent setup with /SUPPRESSMSGBOXES); when it fails, or the section cannot be written, the
+;     setup ends with a custom exit code outside Inno Setup's own (1 to 8):
 ;     FxExitCodeBase + 1 (fxinstall could not start, or could not be run at all) or
 ;     FxExitCodeBase + 2 (part of the job could not be done). FxExitCodeBase is 100 unless you
 ;     define it before the #include. The section stays: running the setup again finishes;
@@ -34,9 +45,16 @@
 #ifndef FxPackage
   #error Define FxPackage, the name of the package's section in ExEffConfig.ini, before including fxinstall.iss
 #endif
+#if !Defined(FxTextIn) && !Defined(FxTextStay) && !Defined(FxTextOut) && !Defined(FxStyle) && \
+    !Defined(FxAdjust) && !Defined(FxTone) && !Defined(FxScene) && !Defined(FxDir)
+  #error Define the keys of the package's section (FxTextIn, FxTextStay, FxTextOut, FxStyle, FxAdjust, FxTone, FxScene, FxDir) before including fxinstall.iss, which writes the section once the files are in place: no [INI] entries for it
+#endif
 #ifndef FxExitCodeBase
   #define FxExitCodeBase 100
 #endif
+
+; A Pascal string literal of S, whatever it holds.
+#define FxQuoted(str S) "'" + StringChange(S, "'", "''") + "'"
 
 [Code]
 var
@@ -183,15 +201,71 @@ begin
     Result := WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe.';
 end;
 
+procedure FxSetKey(var Written: Boolean; const Config, Key, Value: String);
+begin
+  if Written then begin
+    Written := SetIniString({#FxQuoted(FxPackage)}, Key, Value, Config);
+    if not Written then
+      Log('Cannot write ' + Key + '= into the section of ' + Config);
+  end;
+end;
+
+{ Writes the package's section from the defines, afresh: DeleteIniSection takes out the section
+  in any letter case (the INI functions would update an older [myeffects] in place, which
+  fxinstall would not find) and with it every key that an older version had and this one has
+  not, whose entries fxinstall would otherwise still take for declared. True when written. }
+function FxWriteSection: Boolean;
+var
+  Config: String;
+begin
+  Config := ExpandConstant('{app}\ExEffConfig.ini');
+  DeleteIniSection({#FxQuoted(FxPackage)}, Config);
+  Result := True;
+#ifdef FxTextIn
+  FxSetKey(Result, Config, 'TextIn', {#FxQuoted(FxTextIn)});
+#endif
+#ifdef FxTextStay
+  FxSetKey(Result, Config, 'TextStay', {#FxQuoted(FxTextStay)});
+#endif
+#ifdef FxTextOut
+  FxSetKey(Result, Config, 'TextOut', {#FxQuoted(FxTextOut)});
+#endif
+#ifdef FxStyle
+  FxSetKey(Result, Config, 'Style', {#FxQuoted(FxStyle)});
+#endif
+#ifdef FxAdjust
+  FxSetKey(Result, Config, 'Adjust', {#FxQuoted(FxAdjust)});
+#endif
+#ifdef FxTone
+  FxSetKey(Result, Config, 'Tone', {#FxQuoted(FxTone)});
+#endif
+#ifdef FxScene
+  FxSetKey(Result, Config, 'Scene', {#FxQuoted(FxScene)});
+#endif
+#ifdef FxDir
+  FxSetKey(Result, Config, 'Dir', {#FxQuoted(FxDir)});
+#endif
+  if not Result then
+    SuppressibleMsgBox('Cannot write the section of ' + {#FxQuoted(FxPackage)} + ' in ' +
+      Config + '. Make sure the file may be written, and run this setup again.',
+      mbError, MB_OK, IDOK);
+end;
+
 <event('CurStepChanged')>
 procedure FxCurStepChanged(CurStep: TSetupStep);
 begin
-  { Before the [INI] entries are written: DeleteIniSection finds the section in any letter
-    case, like the INI functions that would otherwise update an older one in place. }
-  if CurStep = ssInstall then
-    DeleteIniSection('{#FxPackage}', ExpandConstant('{app}\ExEffConfig.ini'))
-  else if CurStep = ssPostInstall then
-    FxSetupExitCode := FxInstall('{#FxPackage}');
+  { ssPostInstall comes once the files (and your own [INI] and [Registry] entries) are in
+    place, and only then: a setup that stops before it, rolled back, leaves the installed
+    version's section and lists as they were. }
+  if CurStep = ssPostInstall then begin
+    if FxWriteSection then
+      FxSetupExitCode := FxInstall({#FxQuoted(FxPackage)})
+    else begin
+      FxSetupExitCode := {#FxExitCodeBase} + 2;
+      Log('The section was not written; the setup ends with exit code ' +
+        IntToStr(FxSetupExitCode));
+    end;
+  end;
 end;
 
 <event('GetCustomSetupExitCode')>
@@ -206,8 +280,8 @@ begin
   { usUninstall comes after the user confirmed and before anything is removed; Abort there
     ends the uninstaller. (InitializeUninstall would run fxremove before the confirmation.) }
   if CurUninstallStep = usUninstall then begin
-    if not FxRemove('{#FxPackage}') then
+    if not FxRemove({#FxQuoted(FxPackage)}) then
       Abort;
   end else if CurUninstallStep = usPostUninstall then
-    DeleteIniSection('{#FxPackage}', ExpandConstant('{app}\ExEffConfig.ini'));
+    DeleteIniSection({#FxQuoted(FxPackage)}, ExpandConstant('{app}\ExEffConfig.ini'));
 end;

@@ -1,9 +1,13 @@
-; fxinstall.nsh: runs fxinstall.exe and fxremove.exe from the NSIS setup of an effect package.
+; fxinstall.nsh: starts the package's section of ExEffConfig.ini and runs fxinstall.exe and
+; fxremove.exe from the NSIS setup of an effect package.
 ;
-; Two lines in your script, after !include "fxinstall.nsh":
+; A few lines in your script, after !include "fxinstall.nsh":
 ;
 ;   Section "MyEffects"
-;     ...                                 ; your files and your section of ExEffConfig.ini
+;     ...                                 ; your files first (SetOutPath, File)
+;     !insertmacro FXINSTALL_SECTION "MyEffects"   ; then the section, afresh
+;     WriteINIStr "$INSTDIR\ExEffConfig.ini" "MyEffects" "TextIn" "Fade>MyFade:=0,10,1"
+;     ...                                 ; the other keys, the error flag, FlushINI
 ;     !insertmacro FXINSTALL_RUN "MyEffects"
 ;   SectionEnd
 ;
@@ -62,6 +66,21 @@
 !macro _FXINSTALL_FAIL MESSAGE
   SetErrorLevel ${FXINSTALL_ERRORLEVEL}
   Abort "${MESSAGE}"
+!macroend
+
+; Starts the section PACKAGE of $INSTDIR\ExEffConfig.ini afresh: clears the error flag and
+; deletes the section. Put it after the package's files, and write the section's keys after it
+; (WriteINIStr, then look at the error flag and FlushINI), then FXINSTALL_RUN.
+;   - After the files: a setup that stops while it copies them (a file held open, Abort) leaves
+;     the installed version's section as it was, and the lists with it.
+;   - Deleted before it is written: the INI functions find a section or key in any letter case
+;     and would update an older [myeffects] in place, which fxinstall, reading names exactly,
+;     would not find; and a key that an older version wrote and this one has not would stay:
+;     fxinstall would take its entries for declared and keep them installed, where it takes out
+;     what the new version no longer declares.
+!macro FXINSTALL_SECTION PACKAGE
+  ClearErrors
+  DeleteINISec "$INSTDIR\ExEffConfig.ini" "${PACKAGE}"
 !macroend
 
 ; Merges the section PACKAGE of $INSTDIR\ExEffConfig.ini into the editor's lists: call it after

@@ -59,11 +59,9 @@ Section "${PACKAGE}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PACKAGE} effects"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
 
-  ; The section is written afresh: the INI functions find a section or key in any letter case
-  ; and would update an older [winterglow] or "textin=" in place, which fxinstall, reading
-  ; names exactly, would never find; and a key that this version no longer has would stay.
-  ClearErrors
-  DeleteINISec "${CONFIG}" "${PACKAGE}"
+  ; The section is written afresh once the files are in place (fxinstall.nsh says why): a setup
+  ; stopped before leaves the installed version's section as it was.
+  !insertmacro FXINSTALL_SECTION "${PACKAGE}"
   ; One key per category, all its entries in one value (a second WriteINIStr of the same key
   ; replaces the first). A value holds at most 1023 characters; a longer one is cut silently.
   WriteINIStr "${CONFIG}" "${PACKAGE}" "TextIn" "Frost>FrostIn:=0,10,1;Frost>FrostSparkle"

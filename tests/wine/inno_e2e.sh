@@ -4,7 +4,9 @@
 # under Wine the way an author's user runs it: silently, into an editor's directory (a copy of
 # examples/host holding fxinstall.exe). The lists must come out byte for byte as expected.
 #
-#   inno_e2e.sh FXINSTALL_EXE        (fxremove.exe is taken from beside it)
+#   inno_e2e.sh FXINSTALL_EXE FXHOST_STUB_EXE     (fxremove.exe is taken from beside fxinstall)
+#
+# Version 1 of the example is compiled as it is, version 2 with /DWinterGlowVersion=2.
 #
 # ISCC.exe comes from the npm package innosetup, which scripts/install-deps.sh installs
 # ($FX_ISCC names another). The compiler and the setups it makes are 32-bit Windows programs:
@@ -12,6 +14,7 @@
 set -uo pipefail
 
 installer=$1
+stub=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 iscc=${FX_ISCC:-/opt/innosetup-6.4.1/node_modules/innosetup/bin/ISCC.exe}
@@ -26,7 +29,7 @@ fi
 
 export LC_ALL=C
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'touch "$work/stop-hold"; wait; rm -rf "$work"' EXIT
 
 source "$here/expect.sh"
 source "$here/winterglow.sh"
@@ -40,8 +43,8 @@ wait_for_wine() {
   WINEPREFIX=${FX_WINEPREFIX:-$root/build/wineprefix} /usr/lib/wine/wineserver -w
 }
 
-run_setup() {  # run_setup: the setup, silent, into $app; its log in $work/setup.log
-  "$here/wine-run.sh" win32 "$work/WinterGlow-setup.exe" /VERYSILENT /SUPPRESSMSGBOXES \
+run_setup() {  # run_setup [SETUP]: the setup (version 1), silent, into $app; its log in $work/setup.log
+  "$here/wine-run.sh" win32 "$work/${1:-WinterGlow-setup}.exe" /VERYSILENT /SUPPRESSMSGBOXES \
     /NORESTART "/LOG=$(winpath "$work/setup.log")" "/DIR=$(winpath "$app")" >/dev/null 2>&1
   status=$?
 }
@@ -53,14 +56,36 @@ run_uninstaller() {  # run_uninstaller: the uninstaller that the setup left in $
   wait_for_wine
 }
 
+# Another Windows process (the editor, say) holds FILE of the host directory open without
+# sharing, until release.
+hold() {  # hold FILE
+  rm -f "$work/ready-hold" "$work/stop-hold"
+  "$here/wine-run.sh" win64 "$stub" hold "$(winpath "$app/$1")" "$(winpath "$work/ready-hold")" \
+    "$(winpath "$work/stop-hold")" >/dev/null 2>&1 &
+  holderPid=$!
+  for _ in $(seq 600); do [ -e "$work/ready-hold" ] && return 0; sleep 0.05; done
+  echo "hold: $1 was not held" >&2
+}
+
+release() {
+  touch "$work/stop-hold"
+  wait "$holderPid"
+}
+
 # --- Compiling: Inno Setup's compiler takes the example as it is; an error fails the test.
-if ! "$here/wine-run.sh" win32 "$iscc" /Q "/O$(winpath "$work")" \
-     "$(winpath "$root/examples/inno/WinterGlow.iss")" >"$work/iscc.log" 2>&1; then
-  cat "$work/iscc.log"
-  echo "ISCC.exe cannot compile examples/inno/WinterGlow.iss"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
+compile() {  # compile NAME [ISCC OPTIONS...]: examples/inno/WinterGlow.iss as $work/NAME.exe
+  local name=$1
+  shift
+  if ! "$here/wine-run.sh" win32 "$iscc" /Q "/O$(winpath "$work")" "/F$name" "$@" \
+       "$(winpath "$root/examples/inno/WinterGlow.iss")" >"$work/iscc.log" 2>&1; then
+    cat "$work/iscc.log"
+    echo "ISCC.exe cannot compile examples/inno/WinterGlow.iss as $name"
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+}
+compile WinterGlow-setup
+compile WinterGlow-2-setup /DWinterGlowVersion=2
 
 # --- A first installation: the effect file is copied, the section written, the lists merged.
 new_host install
@@ -79,6 +104,21 @@ expect "second run: every list as it was" "$before" "$(cd "$app" && md5sum -- *.
 
 # --- The uninstaller runs fxremove.exe first, then deletes the section and the effect file:
 # every list is back to its bytes before the package.
+run_uninstaller
+expect_uninstalled
+
+# --- An upgrade that cannot replace a file: the editor holds WinterGlow.eff open, version 2's
+# setup cannot replace it, aborts (the default of /SUPPRESSMSGBOXES; exit code 5) and rolls
+# back. Version 1 stays installed as it was: its section, its lists, and an uninstaller that
+# gives back every byte.
+new_host cancelled
+run_setup
+hold WinterGlow.eff
+run_setup WinterGlow-2-setup
+release
+expect "exit code" 5 "$status"
+expect "version 1's section kept" "$winterGlowSection" "$(section WinterGlow)"
+expect_installed
 run_uninstaller
 expect_uninstalled
 
