@@ -107,6 +107,19 @@ expect "second run: every list as it was" "$before" "$(cd "$app" && md5sum -- *.
 run_uninstaller
 expect_uninstalled
 
+# --- Version 2 installed over version 1, without uninstalling: its section replaces version 1's,
+# and what version 2 no longer declares leaves the lists. The uninstaller then gives back every
+# byte.
+new_host upgrade
+run_setup
+expect "version 1: exit code" 0 "$status"
+run_setup WinterGlow-2-setup
+expect "version 2: exit code" 0 "$status"
+expect "version 2's section" "$winterGlow2Section" "$(section WinterGlow)"
+expect_upgraded
+run_uninstaller
+expect_uninstalled
+
 # --- An upgrade that cannot replace a file: the editor holds WinterGlow.eff open, version 2's
 # setup cannot replace it, aborts (the default of /SUPPRESSMSGBOXES; exit code 5) and rolls
 # back. Version 1 stays installed as it was: its section, its lists, and an uninstaller that

@@ -64,6 +64,9 @@ run_uninstaller() {
 
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-x86
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-amd64 "-XTarget amd64-unicode"
+build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-x86 -DWINTERGLOW_VERSION=2
+build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-amd64 -DWINTERGLOW_VERSION=2 \
+  "-XTarget amd64-unicode"
 build "$here/nsis_codepage.nsi" nsis_codepage -INPUTCHARSET UTF8
 
 # The cases of the example setup, built for TARGET and run under Wine of the architecture ARCH.
@@ -89,6 +92,19 @@ setup_cases() {  # setup_cases TARGET ARCH
 
   # --- The uninstaller runs fxremove.exe, which takes the package's lines out of the lists,
   # then deletes the section and the effect file.
+  run_uninstaller
+  expect_uninstalled
+
+  # --- Version 2 installed over version 1, without uninstalling: its section replaces version
+  # 1's, and what version 2 no longer declares leaves the lists. Its uninstaller then gives
+  # back every byte.
+  new_host "$target/upgrade"
+  run_setup "$setup"
+  expect "version 1: exit code" 0 "$status"
+  run_setup "WinterGlow-2-$target.exe"
+  expect "version 2: exit code" 0 "$status"
+  expect "version 2's section" "$winterGlow2Section" "$(section WinterGlow)"
+  expect_upgraded
   run_uninstaller
   expect_uninstalled
 
