@@ -9,6 +9,8 @@
 #include "package/package_section.h"
 #include "platform/file.h"
 #include "record/install_record.h"
+#include "record/removal.h"
+#include "record/upgrade.h"
 
 namespace fx {
 
@@ -37,6 +39,79 @@ InstallationRecorder RecorderOf(const std::string& packageName, const DispatchRe
   return recorder;
 }
 
+// The bits of the files in plan.
+ChangeMask MaskOf(const std::vector<PlannedWrite>& plan) {
+  ChangeMask mask = 0;
+  for (const PlannedWrite& write : plan) mask |= write.bit;
+  return mask;
+}
+
+// Takes the events about the files whose bits are in files out of installation.
+void Forget(Installation& installation, ChangeMask files) {
+  std::erase_if(installation.events,
+                [&](const RecordEvent& event) { return (files & RecordFileBit(event.file)) != 0; });
+}
+
+// An installation of a package whose earlier installations put lines in the lists that its
+// section no longer declares (record/upgrade.h): the merge as for any installation, then those
+// lines taken out, all written back together. The record is written twice: ahead of the lists,
+// with the new installation after the earlier ones as they are, so that a run stopped before
+// every list is in place is finished by the next one (the lines to take out are still
+// recorded); and once the lists are in place, without what was taken out.
+ChangeMask UpgradeLocked(const PackageSection& section, const std::string& packageName,
+                         const DeclaredLines& declared, HostLists& lists, RunReport& report) {
+  const std::string recordPath = lists.PathOf(kInstallRecordFile);
+  InstallRecord record;
+  const LoadResult loaded = LoadInstallRecord(record, recordPath);
+  if (loaded.status != platform::OpenStatus::kRead) {
+    report.Problem(problem::RecordBlocksInstallation(recordPath, loaded.reason));
+    return 0;
+  }
+  const DispatchReport dispatched = DispatchPackageSection(section, packageName, lists);
+  const ChangeMask installed = MaskOf(PlanWriteBack(lists));
+  const InstallationRecorder recorder = RecorderOf(packageName, dispatched, lists);
+  const UpgradePlan upgrade = PlanUpgrade(record, packageName, declared, recorder.Of(installed),
+                                          lists, /*everyStep=*/false);
+  const RemovalPlan& removal = upgrade.removal;
+  for (std::string& line : problem::FilesLeftUnread(lists)) report.Problem(std::move(line));
+
+  StagedWriteBack writeBack;
+  writeBack.HoldUntilCommit();
+  for (const PlannedWrite& write : FilesOf((installed | removal.changed) & ~removal.deleted)) {
+    writeBack.Write(write, lists);
+  }
+  InstallRecord ahead;  // views into record's text
+  ahead.installations = record.installations;
+  Forget(ahead.installations.back(), installed & ~writeBack.Staged());
+  const SaveResult saved = SaveInstallRecord(ahead, recordPath);
+  if (!saved.ok) {
+    writeBack.Abandon();
+    report.Problem(problem::RecordBlocksInstallation(recordPath, saved.reason));
+    return 0;
+  }
+
+  WriteBackResult written = writeBack.Finish();
+  DeleteFiles(removal.deleted, lists, written);
+  for (std::string& line : written.failures) report.Problem(std::move(line));
+  for (std::string& line : problem::LinesChangedByHand(removal, lists)) {
+    report.Note(std::move(line));
+  }
+  // What could not be written keeps its lines in the record, so that a later run finishes.
+  Forget(record.installations.back(), installed & ~written.written);
+  const ChangeMask notDone =
+      removal.unreadable | ((removal.changed | removal.deleted) & ~written.written);
+  UpdateRecordAfterRemoval(record, upgrade.takenOut, removal, ~notDone);
+  if (record.installations.empty()) {
+    std::string reason;
+    if (!platform::RemoveFile(recordPath, reason)) {
+      report.Problem(problem::CannotDelete(recordPath, reason));
+    }
+  } else if (const SaveResult after = SaveInstallRecord(record, recordPath); !after.ok) {
+    report.Problem(problem::CannotWrite(recordPath, after.reason));
+  }
+  return written.mask;
+}
+
 // Everything between the lock taken and released: read, merge, write the lists beside their
 // files, record, put the lists in place. The mask of the files whose write was attempted.
 //
@@ -54,10 +129,16 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
   }
   const std::string recordPath = lists.PathOf(kInstallRecordFile);
   RecordForAppending record;
-  const LoadResult recordRead = record.Read(recordPath);
+  const LoadResult recordRead = record.Read(recordPath, packageName);
   if (recordRead.status == platform::OpenStatus::kFailed) {
     report.Problem(problem::RecordBlocksInstallation(recordPath, recordRead.reason));
     return 0;
+  }
+  // A section that declares nothing at all takes nothing out: a setup that failed to write it
+  // must not take a package out of the lists.
+  const DeclaredLines declared = DeclaredLinesOf(section.table);
+  if (!declared.Empty() && TakesOut(record.History(), packageName, declared)) {
+    return UpgradeLocked(section, packageName, declared, lists, report);
   }
 
   // Each list is written beside its file as soon as its category is merged, so that the disk

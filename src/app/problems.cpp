@@ -115,6 +115,16 @@ std::string ChangedSinceInstalled(std::string_view expected, std::string_view no
          std::string(NameOfLine(expected)) + "\" reads \"" + std::string(now) + "\")";
 }
 
+std::vector<std::string> LinesChangedByHand(const RemovalPlan& plan, const HostLists& lists) {
+  std::vector<std::string> lines;
+  for (const RemovalStep& step : plan.steps) {
+    if (step.effect != RemovalStep::Effect::kChangedByHand) continue;
+    lines.push_back(ChangedByHand(lists.PathOf(RecordFileName(step.file)), std::string(step.group),
+                                  std::string(step.line), std::string(step.now)));
+  }
+  return lines;
+}
+
 std::string CannotRestore(const std::string& package) {
   return "the lines that " + package +
          " overwrote are not known without a record and cannot be restored";

@@ -11,6 +11,7 @@
 
 #include "effects/host_lists.h"
 #include "platform/host_window.h"
+#include "record/removal.h"
 
 namespace fx {
 
@@ -71,5 +72,7 @@ std::string ChangedByHand(const std::string& path, const std::string& group,
 // the line was edited.
 std::string ChangedSinceInstalled(std::string_view expected, std::string_view now);
 std::string CannotRestore(const std::string& package);
+// One ChangedByHand line for each line of plan that was changed by hand.
+std::vector<std::string> LinesChangedByHand(const RemovalPlan& plan, const HostLists& lists);
 
 }  // namespace fx::problem

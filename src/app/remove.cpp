@@ -48,11 +48,8 @@ WriteBackResult WriteBackRemoval(const RemovalPlan& plan, const HostLists& lists
   for (std::string& line : problem::FilesLeftUnread(lists)) run.report.Problem(std::move(line));
   WriteBackResult written = WriteBack(FilesOf(plan.changed), lists, plan.deleted);
   for (std::string& line : written.failures) run.report.Problem(std::move(line));
-  for (const RemovalStep& step : plan.steps) {
-    if (step.effect != RemovalStep::Effect::kChangedByHand) continue;
-    run.report.Note(problem::ChangedByHand(lists.PathOf(RecordFileName(step.file)),
-                                           std::string(step.group), std::string(step.line),
-                                           std::string(step.now)));
+  for (std::string& line : problem::LinesChangedByHand(plan, lists)) {
+    run.report.Note(std::move(line));
   }
   return written;
 }

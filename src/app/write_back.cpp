@@ -101,6 +101,11 @@ WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists
   StagedWriteBack writeBack;
   for (const PlannedWrite& write : plan) writeBack.Write(write, lists);
   WriteBackResult result = writeBack.Finish();
+  DeleteFiles(deleted, lists, result);
+  return result;
+}
+
+void DeleteFiles(ChangeMask deleted, const HostLists& lists, WriteBackResult& result) {
   for (const PlannedWrite& file : FilesOf(deleted)) {
     const std::string path = lists.PathOf(file.fileName);
     std::string reason;
@@ -111,7 +116,6 @@ WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists
       result.failures.push_back(problem::CannotDelete(path, reason));
     }
   }
-  return result;
 }
 
 }  // namespace fx

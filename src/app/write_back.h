@@ -88,4 +88,8 @@ class StagedWriteBack {
 WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
                           ChangeMask deleted = 0);
 
+// Deletes the files of lists whose bits are in deleted, in table order, and adds to result
+// what became of each: its bit in mask, and in written or a line in failures.
+void DeleteFiles(ChangeMask deleted, const HostLists& lists, WriteBackResult& result);
+
 }  // namespace fx

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/declared_lines.h"
 #include "effects/effect_category.h"
 #include "effects/host_lists.h"
 #include "effects/title_list.h"
@@ -34,6 +35,10 @@ void DispatchCategory(const PackageSection& section, const EffectCategory& categ
 // left alone (TitleOutcome::kUnreadable).
 void DispatchTitle(const PackageSection& section, const std::string& packageName, HostLists& lists,
                    DispatchReport& report);
+
+// What dispatching table would merge: every entry of every category that has a group and a
+// line, and the title when "Dir" is "MovieTitle".
+DeclaredLines DeclaredLinesOf(const PackageTable& table);
 
 // Acts on a section that was read: each category in the order of kEffectCategories
 // (DispatchCategory), then the title (DispatchTitle). The report copies what it needs: it stays

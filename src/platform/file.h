@@ -208,8 +208,9 @@ class ReplacementQueue {
 };
 
 // Deletes the file at path (a link itself, not the file it names), and on POSIX flushes its
-// directory. A file that is not there counts as deleted. False, with reason, otherwise (on
-// Windows: held open by another process, read-only); the file is then as it was.
+// directory. A file that is not there counts as deleted. False, with reason, otherwise: a
+// read-only file (no write permission at all on POSIX, the attribute on Windows) is never
+// deleted; on Windows also a file held open by another process. The file is then as it was.
 bool RemoveFile(const std::string& path, std::string& reason);
 
 }  // namespace fx::platform

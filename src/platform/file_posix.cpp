@@ -312,6 +312,13 @@ void ReplacementQueue::CommitPending() {
 }
 
 bool RemoveFile(const std::string& path, std::string& reason) {
+  // The directory's permissions decide whether a file may be unlinked, not the file's: a file
+  // that the user made read-only stays, as it does on Windows.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    reason = "the file is read-only";
+    return false;
+  }
   if (unlink(path.c_str()) != 0 && errno != ENOENT) {
     reason = ErrorText(errno);
     return false;

@@ -338,7 +338,11 @@ void ReplacementQueue::CommitPending() {
 bool RemoveFile(const std::string& path, std::string& reason) {
   DWORD error = 0;
   if (DeleteWithRetries(path, error)) return true;
-  reason = ErrorText(error);
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  reason = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                   (attributes & FILE_ATTRIBUTE_READONLY)
+               ? "the file is read-only"
+               : ErrorText(error);
   return false;
 }
 

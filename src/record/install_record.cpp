@@ -103,9 +103,11 @@ bool Overwrites(std::string_view line, std::string_view old) {
 class RecordParser {
  public:
   // Without keepEvents, the lines are checked and the installations named, but no event is
-  // kept: for a caller that only needs to know that the record is one.
-  explicit RecordParser(InstallRecord& record, bool keepEvents = true)
-      : record_(record), keepEvents_(keepEvents) {}
+  // kept (except those of the installations of keepOf, when it is given): for a caller that
+  // only needs to know that the record is one, and what one package did.
+  explicit RecordParser(InstallRecord& record, bool keepEvents = true,
+                        std::optional<std::string_view> keepOf = std::nullopt)
+      : record_(record), keepEvents_(keepEvents), keepOf_(keepOf) {}
 
   // False, with reason, at the first line that is not of the format.
   bool Parse(platform::TextFileReader& file, std::string& reason) {
@@ -161,6 +163,7 @@ class RecordParser {
     const auto package = fields.size() == 2 ? Text(fields[1]) : std::nullopt;
     if (!package || package->empty()) return false;
     record_.installations.push_back({*package, {}});
+    keeping_ = keepEvents_ || *package == keepOf_;
     return true;
   }
   bool AddTitle(const std::vector<std::string_view>& fields, std::string_view found) {
@@ -251,13 +254,15 @@ class RecordParser {
   }
 
   bool Add(const RecordEvent& event) {
-    if (keepEvents_) record_.installations.back().events.push_back(event);
+    if (keeping_) record_.installations.back().events.push_back(event);
     return true;
   }
 
   InstallRecord& record_;
   bool keepEvents_;
-  int version_ = 0;  // 0: no record line read yet
+  std::optional<std::string_view> keepOf_;
+  bool keeping_ = false;  // the events of the installation being read are kept
+  int version_ = 0;       // 0: no record line read yet
 };
 
 void FormatEvent(const RecordEvent& event, std::string& text) {
@@ -392,10 +397,11 @@ SaveResult SaveInstallRecord(const InstallRecord& record, const std::string& pat
   return WriteRecordText(path, text);
 }
 
-LoadResult RecordForAppending::Read(const std::string& path) {
+LoadResult RecordForAppending::Read(const std::string& path, std::string_view package) {
   path_ = path;
   bytes_.clear();
   lastBlock_ = {};
+  history_ = InstallRecord();
   platform::TextFileReader file;
   LoadResult result = ReadRecordFile(file, path);
   if (result.status != platform::OpenStatus::kRead) return result;
@@ -404,9 +410,11 @@ LoadResult RecordForAppending::Read(const std::string& path) {
   // is not of the format refuses it, as it does for LoadInstallRecord().
   const std::string header = std::string(kVersionKey) + '\t' + std::to_string(kRecordVersion);
   if (text.substr(0, header.size() + 2) == header + "\r\n") {
-    InstallRecord record;  // checked line by line, not kept: an installation adds to it only
-    if (!RecordParser(record, /*keepEvents=*/false).Parse(file, result.reason)) {
+    // Checked line by line; only the package's installations are kept: an installation adds
+    // to the record, and takes out only what the package's own earlier ones put there.
+    if (!RecordParser(history_, /*keepEvents=*/false, package).Parse(file, result.reason)) {
       result.status = platform::OpenStatus::kFailed;
+      history_ = InstallRecord();
       return result;
     }
     // The CR of each line end goes; a CR within a line is part of it.
@@ -417,14 +425,14 @@ LoadResult RecordForAppending::Read(const std::string& path) {
       bytes_.append(text, start, cr - start);
     }
     bytes_.append(text, start);
+    history_.text.Adopt(file.TakeBytes());
   } else {
     // Anything else is read whole: converted when it is a record of the first version,
     // refused otherwise.
-    InstallRecord record;
-    const LoadResult loaded = LoadInstallRecord(record, path);
+    const LoadResult loaded = LoadInstallRecord(history_, path);
     if (loaded.status != platform::OpenStatus::kRead) return loaded;
     bytes_ = RecordHeader();
-    for (const Installation& installation : record.installations) {
+    for (const Installation& installation : history_.installations) {
       FormatInstallation(installation, bytes_);
     }
   }

@@ -112,8 +112,12 @@ SaveResult SaveInstallRecord(const InstallRecord& record, const std::string& pat
 class RecordForAppending {
  public:
   // kRead, kMissing (a record is made by Append()), or kFailed with reason: the record exists
-  // but cannot be read, or is not a record this program can write.
-  LoadResult Read(const std::string& path);
+  // but cannot be read, or is not a record this program can write. Keeps what the
+  // installations of package did (History()).
+  LoadResult Read(const std::string& path, std::string_view package);
+
+  // Every installation the record holds, in order, but with the events of the package's only.
+  const InstallRecord& History() const { return history_; }
 
   // Whether installation adds nothing to the record: it only found lines, which the record's
   // last installation, of the same package, left as they are (a package installed again).
@@ -127,6 +131,7 @@ class RecordForAppending {
   std::string path_;
   std::string bytes_;           // the record in the current format, its lines ending in LF
   std::string_view lastBlock_;  // the lines of its last installation
+  InstallRecord history_;
 };
 
 // Gathers what one installation does, entry by entry, into one event for each file, section

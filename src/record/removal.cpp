@@ -219,15 +219,18 @@ void CompactList(EffectList& list) {
 // package's record lines at the end.
 class Remover {
  public:
-  Remover(const InstallRecord& record, std::string_view package, HostLists& lists, bool everyStep)
-      : record_(record), package_(package), lists_(lists), everyStep_(everyStep) {}
+  Remover(const InstallRecord& record, std::vector<bool> removed, std::string_view package,
+          HostLists& lists, bool everyStep)
+      : record_(record),
+        package_(package),
+        lists_(lists),
+        removed_(std::move(removed)),
+        everyStep_(everyStep) {}
 
   RemovalPlan Run() {
     const std::vector<Installation>& installations = record_.installations;
-    removed_.resize(installations.size());
     std::size_t events = 0;
     for (std::uint32_t i = 0; i < installations.size(); ++i) {
-      removed_[i] = installations[i].package == package_;
       if (removed_[i]) events += installations[i].events.size();
     }
     if (std::find(removed_.begin(), removed_.end(), true) == removed_.end()) return {};
@@ -708,7 +711,7 @@ class Remover {
   const InstallRecord& record_;
   std::string_view package_;
   HostLists& lists_;
-  std::vector<bool> removed_;  // by installation: one of the package's
+  std::vector<bool> removed_;  // by installation: one of those removed
   KeyTable<SectionKey, SectionState> sections_;
   std::array<Creation, kRecordFileCount> files_;
   std::vector<std::uint32_t> sectionOf_;      // by line event of the package, until bucketed
@@ -740,12 +743,28 @@ bool RemoveDeclaredLine(EffectSection& section, std::string_view line) {
 
 }  // namespace
 
+std::vector<bool> InstallationsOf(const InstallRecord& record, std::string_view package) {
+  std::vector<bool> of(record.installations.size());
+  for (std::size_t i = 0; i < of.size(); ++i) of[i] = record.installations[i].package == package;
+  return of;
+}
+
 RemovalPlan PlanRemoval(const InstallRecord& record, std::string_view package, HostLists& lists,
                         bool everyStep) {
-  return Remover(record, package, lists, everyStep).Run();
+  return PlanRemoval(record, InstallationsOf(record, package), package, lists, everyStep);
+}
+
+RemovalPlan PlanRemoval(const InstallRecord& record, const std::vector<bool>& removed,
+                        std::string_view package, HostLists& lists, bool everyStep) {
+  return Remover(record, removed, package, lists, everyStep).Run();
 }
 
 void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
+                              const RemovalPlan& plan, ChangeMask done) {
+  UpdateRecordAfterRemoval(record, InstallationsOf(record, package), plan, done);
+}
+
+void UpdateRecordAfterRemoval(InstallRecord& record, const std::vector<bool>& removedOnes,
                               const RemovalPlan& plan, ChangeMask done) {
   auto edit = plan.edits.begin();  // in record order
   std::vector<std::vector<RecordEvent>> moved(record.installations.size());
@@ -756,7 +775,7 @@ void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
   std::vector<Installation> kept;
   for (std::uint32_t i = 0; i < record.installations.size(); ++i) {
     Installation& installation = record.installations[i];
-    const bool removed = installation.package == package;
+    const bool removed = removedOnes[i];
     std::vector<RecordEvent> events;
     events.reserve(installation.events.size() + moved[i].size());
     for (std::uint32_t e = 0; e < installation.events.size(); ++e) {

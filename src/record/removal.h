@@ -94,10 +94,21 @@ struct RemovalPlan {
 RemovalPlan PlanRemoval(const InstallRecord& record, std::string_view package, HostLists& lists,
                         bool everyStep = true);
 
+// The same for the installations of record marked in removed, all of them installations of
+// package (whose title line is the one taken out).
+RemovalPlan PlanRemoval(const InstallRecord& record, const std::vector<bool>& removed,
+                        std::string_view package, HostLists& lists, bool everyStep);
+
+// Which installations of record are package's.
+std::vector<bool> InstallationsOf(const InstallRecord& record, std::string_view package);
+
 // Makes record the record without package in every file whose bit is in done (written,
 // deleted, or left as it was): a file that could not be read or written keeps its lines, so
 // that a later removal finishes the job. Installations left without a line go.
 void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
+                              const RemovalPlan& plan, ChangeMask done);
+// The same for the installations marked in removed, as PlanRemoval() took them.
+void UpdateRecordAfterRemoval(InstallRecord& record, const std::vector<bool>& removed,
                               const RemovalPlan& plan, ChangeMask done);
 
 // For a package installed before records were kept: takes out of the first section of their

@@ -1,7 +1,9 @@
-// Random hosts and random histories of installations, reinstallations, removals and lines the
-// user adds by hand, checked after every removal against an independent oracle: a fresh copy
-// of the host on which only the installations left (and the same hand edits) run, in their
-// order. The lists must show the host editor the same sections, lines and first lines of each
+// Random hosts and random histories of installations, reinstallations, upgrades (a package's
+// section changes, and it is installed again over what is there), removals and lines the user
+// adds by hand, checked after every upgrade and removal against an independent oracle: a fresh
+// copy of the host on which only the installations left (and the same hand edits) run, in
+// their order, each earlier installation of a package declaring only what its section declares
+// now. The lists must show the host editor the same sections, lines and first lines of each
 // name; the title list must be the same line for line; a file must exist in both or in
 // neither. At the end every package is removed: the record is gone and the lists are the
 // host's with the hand edits.
@@ -10,12 +12,16 @@
 // histories until that many seconds have passed, FX_HISTORY_FIRST_SEED the first seed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "app/remove.h"
+#include "effects/effect_category.h"
+#include "effects/merge_index.h"
 
 #include "support/host_dir.h"
 
@@ -78,24 +84,97 @@ std::string HostList(Random& random) {
   return text;
 }
 
-std::string Config(Random& random) {
-  std::string config;
-  for (int p = 0; p < kPackages; ++p) {
-    config += "[P" + std::to_string(p) + "]\r\n";
-    for (const char* key : kKeys) {
-      if (!Chance(random, 70)) continue;
-      config += std::string(key) + "=";
-      for (std::size_t e = 1 + Pick(random, 4); e > 0; --e) {
-        config += Chance(random, 5)
-                      ? "junk"
-                      : std::string(1, "ABCDE"[Pick(random, 5)]) + ">" + AnyLine(random);
-        if (e > 1) config += ";";
-      }
-      config += "\r\n";
+// A package's section: its values, each a list of entries, and whether it registers the title.
+struct Section {
+  std::map<std::string, std::vector<std::string>> values;  // by key
+  bool title = false;
+
+  std::string Text(int package) const {
+    std::string text = "[P" + std::to_string(package) + "]\r\n";
+    for (const auto& [key, entries] : values) {
+      text += key + "=";
+      for (std::size_t e = 0; e < entries.size(); ++e) text += (e > 0 ? ";" : "") + entries[e];
+      text += "\r\n";
     }
-    if (Chance(random, 40)) config += "Dir=MovieTitle\r\n";
+    return text + (title ? "Dir=MovieTitle\r\n" : "");
   }
-  return config;
+};
+
+std::string Entry(Random& random) {
+  return Chance(random, 5) ? "junk"
+                           : std::string(1, "ABCDE"[Pick(random, 5)]) + ">" + AnyLine(random);
+}
+
+Section NewSection(Random& random) {
+  Section section;
+  for (const char* key : kKeys) {
+    if (!Chance(random, 70)) continue;
+    std::vector<std::string>& entries = section.values[key];
+    for (std::size_t e = 1 + Pick(random, 4); e > 0; --e) entries.push_back(Entry(random));
+  }
+  section.title = Chance(random, 40);
+  return section;
+}
+
+// The key by which an installation finds an entry's line: list, group, and name or text;
+// empty for an entry that declares nothing.
+std::string KeyOfEntry(const std::string& key, const std::string& entry) {
+  const ParsedEntry parsed = ParseEffectEntry(entry);
+  if (parsed.group.empty() || parsed.line.empty()) return "";
+  bool named = false;
+  const std::string_view line = KeyOfLine(parsed.line, named);
+  return key + '\n' + parsed.group + '\n' + (named ? "n" : "p") + std::string(line);
+}
+
+bool DeclaresAnything(const Section& section) {
+  if (section.title) return true;
+  for (const auto& [key, entries] : section.values) {
+    for (const std::string& entry : entries) {
+      if (!KeyOfEntry(key, entry).empty()) return true;
+    }
+  }
+  return false;
+}
+
+// A new version of a section: entries dropped, parameters changed, entries and keys added, the
+// title dropped or added; it declares something.
+Section NewVersion(Section section, Random& random) {
+  for (auto& [key, entries] : section.values) {
+    std::vector<std::string> kept;
+    for (const std::string& entry : entries) {
+      if (Chance(random, 30)) continue;
+      const std::size_t equals = entry.find(":=");
+      kept.push_back(equals != std::string::npos && Chance(random, 40)
+                         ? entry.substr(0, equals) + ":=" + std::to_string(4 + Pick(random, 3))
+                         : entry);
+    }
+    if (Chance(random, 40)) kept.push_back(Entry(random));
+    entries = kept;
+  }
+  for (const char* key : kKeys) {
+    if (!section.values.contains(key) && Chance(random, 20)) {
+      section.values[key].push_back(Entry(random));
+    }
+  }
+  if (Chance(random, 30)) section.title = !section.title;
+  if (!DeclaresAnything(section)) section.values["Scene"].push_back("E>" + AnyLine(random));
+  return section;
+}
+
+// What an earlier version of a section gives had it declared only what current declares.
+Section Restricted(const Section& earlier, const Section& current) {
+  std::set<std::string> declared;
+  for (const auto& [key, entries] : current.values) {
+    for (const std::string& entry : entries) declared.insert(KeyOfEntry(key, entry));
+  }
+  Section restricted;
+  for (const auto& [key, entries] : earlier.values) {
+    for (const std::string& entry : entries) {
+      if (declared.contains(KeyOfEntry(key, entry))) restricted.values[key].push_back(entry);
+    }
+  }
+  restricted.title = earlier.title && current.title;
+  return restricted;
 }
 
 // The user adds a line of their own to a section that the host had.
@@ -131,6 +210,7 @@ struct Step {
   int package = 0;
   bool live = true;  // an installation not removed since
   HandEdit edit;
+  Section section;  // kInstall: the package's section as it was installed
 };
 
 class History {
@@ -143,16 +223,18 @@ class History {
     if (Chance(random_, 50)) {
       host_files_["MovieTitle.txt"] = Chance(random_, 30) ? "X\r\nP1\r\n" : "X\r\n\r\n";
     }
-    config_ = Config(random_);
+    for (Section& section : sections_) section = NewSection(random_);
     Prepare(host_);
   }
 
   void Run() {
     for (std::size_t n = 3 + Pick(random_, 8); n > 0; --n) {
-      const int choice = static_cast<int>(Pick(random_, 10));
+      const int choice = static_cast<int>(Pick(random_, 12));
       if (choice < 5) {
         Install(static_cast<int>(Pick(random_, kPackages)));
-      } else if (choice < 8) {
+      } else if (choice < 7) {
+        Upgrade(static_cast<int>(Pick(random_, kPackages)));
+      } else if (choice < 10) {
         Remove(static_cast<int>(Pick(random_, kPackages)));
       } else {
         Edit();
@@ -166,7 +248,13 @@ class History {
  private:
   void Prepare(test::HostDir& host) const {
     for (const auto& [file, bytes] : host_files_) host.dir.Write(file, bytes);
-    host.dir.Write("ExEffConfig.ini", config_);
+    host.dir.Write("ExEffConfig.ini", Config());
+  }
+
+  std::string Config() const {
+    std::string config;
+    for (int p = 0; p < kPackages; ++p) config += sections_[p].Text(p);
+    return config;
   }
 
   std::string HostText(const std::string& file) const {
@@ -175,9 +263,17 @@ class History {
   }
 
   void Install(int package) {
-    steps_.push_back({Step::kInstall, package, true, {}});
+    steps_.push_back({Step::kInstall, package, true, {}, sections_[package]});
     EXPECT_EQ(host_.Install("P" + std::to_string(package)), 0) << host_.err.str();
     EXPECT_EQ(host_.err.str(), "");
+  }
+
+  // A new version of the package's section, installed over what is there.
+  void Upgrade(int package) {
+    sections_[package] = NewVersion(sections_[package], random_);
+    host_.dir.Write("ExEffConfig.ini", Config());
+    Install(package);
+    CompareWithOracle("after upgrading P" + std::to_string(package));
   }
 
   void Remove(int package) {
@@ -189,7 +285,7 @@ class History {
       }
     }
     if (!installed) return;
-    steps_.push_back({Step::kRemove, package, false, {}});
+    steps_.push_back({Step::kRemove, package, false, {}, {}});
     // A package whose installations changed no list has no record: there is nothing to undo.
     const int exit = host_.Remove("P" + std::to_string(package));
     if (exit == kExitNoRecord) {
@@ -221,7 +317,7 @@ class History {
     HandEdit edit = candidates[Pick(random_, candidates.size())];
     edit.line = "u" + std::to_string(++edits_);
     Apply(edit, host_.dir);
-    steps_.push_back({Step::kEdit, 0, false, edit});
+    steps_.push_back({Step::kEdit, 0, false, edit, {}});
   }
 
   std::string Steps() const {
@@ -235,11 +331,16 @@ class History {
     return text;
   }
 
+  // The oracle: a fresh host on which the installations not removed run in order, each of a
+  // package's installations declaring only what its section declares now, with the same hand
+  // edits.
   void CompareWithOracle(const std::string& when) {
     test::HostDir oracle(base_);
     Prepare(oracle);
     for (const Step& step : steps_) {
       if (step.kind == Step::kInstall && step.live) {
+        const Section restricted = Restricted(step.section, sections_[step.package]);
+        oracle.dir.Write("ExEffConfig.ini", restricted.Text(step.package));
         oracle.Install("P" + std::to_string(step.package));
       } else if (step.kind == Step::kEdit) {
         Apply(step.edit, oracle.dir);
@@ -251,7 +352,7 @@ class History {
       EXPECT_EQ(mine, expected) << list << " " << when << "; history:" << Steps() << "\nhost "
                                 << list << ":\n"
                                 << HostText(list) << "\nconfig:\n"
-                                << config_ << "\nmine:\n"
+                                << Versions() << "\nmine:\n"
                                 << test::Describe(mine) << "expected:\n"
                                 << test::Describe(expected);
     }
@@ -259,10 +360,19 @@ class History {
         << when << "; history:" << Steps();
   }
 
+  // Each installation's section, in order.
+  std::string Versions() const {
+    std::string text;
+    for (const Step& step : steps_) {
+      if (step.kind == Step::kInstall) text += step.section.Text(step.package);
+    }
+    return text;
+  }
+
   Random random_;
   std::filesystem::path base_;
   std::map<std::string, std::string> host_files_;
-  std::string config_;
+  std::array<Section, kPackages> sections_;
   test::HostDir host_;
   std::vector<Step> steps_;
   int edits_ = 0;

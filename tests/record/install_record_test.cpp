@@ -87,7 +87,7 @@ class InstallRecordTest : public ::testing::Test {
     EXPECT_EQ(load.reason, reason);
     EXPECT_TRUE(record.installations.empty());
     RecordForAppending appending;
-    const LoadResult read = appending.Read(Path());
+    const LoadResult read = appending.Read(Path(), "P");
     EXPECT_EQ(read.status, OpenStatus::kFailed);
     EXPECT_EQ(read.reason, reason);
   }
@@ -368,7 +368,7 @@ TEST_F(RecordForAppendingTest, AppendWritesTheRecordAsReadThenTheInstallation) {
     std::filesystem::remove(Path());
     if (c.before) dir.Write(kInstallRecordFile, *c.before);
     RecordForAppending appending;
-    ASSERT_EQ(appending.Read(Path()).status, c.read);
+    ASSERT_EQ(appending.Read(Path(), "P").status, c.read);
     ASSERT_TRUE(appending.Append(Appended()).ok);
     EXPECT_EQ(dir.Read(kInstallRecordFile), c.after);
     record = InstallRecord();
@@ -473,7 +473,7 @@ TEST_F(RecordForAppendingTest, RepeatsOnlyWhatTheLastInstallationOfThePackageLef
     std::filesystem::remove(Path());
     if (c.record) dir.Write(kInstallRecordFile, *c.record);
     RecordForAppending appending;
-    ASSERT_NE(appending.Read(Path()).status, OpenStatus::kFailed);
+    ASSERT_NE(appending.Read(Path(), "P").status, OpenStatus::kFailed);
     EXPECT_EQ(appending.Repeats({c.package, c.events}), c.repeats);
   }
 }
@@ -483,7 +483,7 @@ TEST_F(RecordForAppendingTest, RepeatsWhatAFirstVersionRecordLeft) {
   dir.Write(kInstallRecordFile,
             Crlf("package\tP\noverwritten\tSceneList.txt\tG\tn:=1\tn:=2\ntitle\tpresent\n"));
   RecordForAppending appending;
-  ASSERT_EQ(appending.Read(Path()).status, OpenStatus::kRead);
+  ASSERT_EQ(appending.Read(Path(), "P").status, OpenStatus::kRead);
   EXPECT_TRUE(appending.Repeats(
       {"P",
        {Event(EventKind::kFound, kScene, "G", "n:=2"), Event(EventKind::kTitleFound, kTitle)}}));
