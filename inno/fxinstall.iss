@@ -74,6 +74,29 @@ begin
   end;
 end;
 
+{ S as one argument of a command line, quoted the way a program built with the C runtime reads
+  it back (fxinstall.exe and fxremove.exe are): in quotes, each " preceded by a backslash, and
+  the backslashes before a " or before the closing quote doubled. Any other character, blanks,
+  & and $ among them, stands as it is. }
+function FxArgument(const S: String): String;
+var
+  I, Backslashes: Integer;
+begin
+  Result := '"';
+  Backslashes := 0;
+  for I := 1 to Length(S) do begin
+    if S[I] = '\' then
+      Backslashes := Backslashes + 1
+    else begin
+      if S[I] = '"' then
+        Result := Result + StringOfChar('\', Backslashes + 1);
+      Backslashes := 0;
+    end;
+    Result := Result + S[I];
+  end;
+  Result := Result + StringOfChar('\', Backslashes) + '"';
+end;
+
 { Runs ExeName (fxinstall.exe or fxremove.exe in the editor's directory) with Params and returns
   its exit code, or -1 when it could not be run at all. Console programs get no window from
   ExecAndLogOutput; their lines go to the log and to FxOutput. Exec quotes the path itself. }
@@ -110,7 +133,7 @@ var
   Again: Boolean;
 begin
   repeat
-    Code := FxRun('fxinstall.exe', '"' + Package + '"');
+    Code := FxRun('fxinstall.exe', FxArgument(Package));
     Again := False;
     if Code = 2 then
       Again := SuppressibleMsgBox('Some effects of ' + Package + ' could not be added to the ' +
@@ -152,9 +175,9 @@ begin
     Exit;
   end;
   repeat
-    Code := FxRun('fxremove.exe', '"' + Package + '"');
+    Code := FxRun('fxremove.exe', FxArgument(Package));
     if Code = 1 then begin
-      Code := FxRun('fxremove.exe', '--from-config "' + Package + '"');
+      Code := FxRun('fxremove.exe', '--from-config ' + FxArgument(Package));
       if Code = 1 then
         Code := 0;
     end;

@@ -33,6 +33,32 @@
   !define FXINSTALL_ERRORLEVEL 2
 !endif
 
+; Leaves in $5 TEXT as one argument of a command line, quoted the way a program built with the C
+; runtime reads it back (fxinstall.exe and fxremove.exe are): in quotes, each " preceded by a
+; backslash, and the backslashes before a " or before the closing quote doubled. Any other
+; character, blanks, & and $ among them, stands as it is. Uses $1 to $4.
+!macro _FXINSTALL_ARGUMENT TEXT
+  StrCpy $1 "${TEXT}"
+  StrCpy $5 ""  ; the argument so far, without its quotes
+  StrCpy $4 ""  ; the backslashes that are not yet in it
+  StrCpy $2 0   ; the position in $1
+  ${Do}
+    StrCpy $3 $1 1 $2
+    ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+    IntOp $2 $2 + 1
+    ${If} $3 == "\"
+      StrCpy $4 "$4\"
+    ${ElseIf} $3 == "$\""
+      StrCpy $5 "$5$4$4\$\""
+      StrCpy $4 ""
+    ${Else}
+      StrCpy $5 "$5$4$3"
+      StrCpy $4 ""
+    ${EndIf}
+  ${Loop}
+  StrCpy $5 "$\"$5$4$4$\""
+!macroend
+
 ; Runs COMMAND_LINE hidden and leaves its exit code in $0 ("error" when it could not be run at
 ; all) and what it printed in $1, standard output and standard error together. Each line goes
 ; to the details list, as nsExec::ExecToLog would print it; ExecToStack is used because the
@@ -41,7 +67,7 @@
 ; nothing while they work and may wait up to a minute for another installation to finish.
 ; Uses $2, $3 and $4.
 !macro _FXINSTALL_EXEC COMMAND_LINE
-  nsExec::ExecToStack '${COMMAND_LINE}'
+  nsExec::ExecToStack "${COMMAND_LINE}"
   Pop $0
   Pop $1
   StrCpy $2 0   ; the position in $1
@@ -61,6 +87,10 @@
     ${EndIf}
   ${Loop}
 !macroend
+
+; PACKAGE, in the macros below, is the package's name as an NSIS string: any text, with $$ for
+; a $ and $\" for a " (it stands only in "..." strings here, so ' and ` need no escape). The
+; name reaches fxinstall.exe and fxremove.exe quoted by _FXINSTALL_ARGUMENT.
 
 ; Stops the setup or uninstaller with the error level above; MESSAGE goes to the details list.
 !macro _FXINSTALL_FAIL MESSAGE
@@ -88,27 +118,30 @@
 ; be read or written, another installation held the directory, the editor was not told) offers
 ; Retry, which is safe: a list is never left half written and what is in place is not added
 ; twice. Exit code 1 (fxinstall could not start) and a program that cannot be run at all stop
-; the setup at once. Keeps $0 to $4.
+; the setup at once. Keeps $0 to $5.
 !macro FXINSTALL_RUN PACKAGE
   Push $0
   Push $1
   Push $2
   Push $3
   Push $4
+  Push $5
   ${IfNot} ${FileExists} "$INSTDIR\fxinstall.exe"
     MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe." /SD IDOK
     !insertmacro _FXINSTALL_FAIL "The effects were not added."
   ${EndIf}
   DetailPrint "Adding the effects of ${PACKAGE} to the editor's lists..."
+  !insertmacro _FXINSTALL_ARGUMENT "${PACKAGE}"
   ${Do}
     ; The path is quoted: unquoted, a path with a blank ("Program Files") would hand fxinstall
     ; the rest of the path as the package name.
-    !insertmacro _FXINSTALL_EXEC '"$INSTDIR\fxinstall.exe" "${PACKAGE}"'
+    !insertmacro _FXINSTALL_EXEC "$\"$INSTDIR\fxinstall.exe$\" $5"
     ${If} $0 == 0
       DetailPrint "The effects of ${PACKAGE} are in the editor's lists."
       ${ExitDo}
     ${ElseIf} $0 == 2
-      ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Some effects of ${PACKAGE} could not be added to the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry.$\n$\n$1" /SD IDCANCEL IDRETRY`
+      StrCpy $3 "Some effects of ${PACKAGE} could not be added to the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry.$\n$\n$1"
+      ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$3" /SD IDCANCEL IDRETRY`
         !insertmacro _FXINSTALL_FAIL "The effects were not all added. Run this setup again to finish."
       ${EndIf}
     ${Else}
@@ -116,6 +149,7 @@
       !insertmacro _FXINSTALL_FAIL "The effects were not added."
     ${EndIf}
   ${Loop}
+  Pop $5
   Pop $4
   Pop $3
   Pop $2
@@ -131,25 +165,28 @@
 ;   records): then fxremove --from-config takes out the lines the section declares (its exit
 ;   code 1, no section either, leaves nothing to do); 2: a file could not be read or written,
 ;   offered again with Retry. An editor without fxremove.exe keeps the package's lines.
-; Keeps $0 to $4.
+; Keeps $0 to $5.
 !macro FXINSTALL_REMOVE PACKAGE
   Push $0
   Push $1
   Push $2
   Push $3
   Push $4
+  Push $5
   ${If} ${FileExists} "$INSTDIR\fxremove.exe"
     DetailPrint "Taking the effects of ${PACKAGE} out of the editor's lists..."
+    !insertmacro _FXINSTALL_ARGUMENT "${PACKAGE}"
     ${Do}
-      !insertmacro _FXINSTALL_EXEC '"$INSTDIR\fxremove.exe" "${PACKAGE}"'
+      !insertmacro _FXINSTALL_EXEC "$\"$INSTDIR\fxremove.exe$\" $5"
       ${If} $0 == 1
-        !insertmacro _FXINSTALL_EXEC '"$INSTDIR\fxremove.exe" --from-config "${PACKAGE}"'
+        !insertmacro _FXINSTALL_EXEC "$\"$INSTDIR\fxremove.exe$\" --from-config $5"
         ${IfThen} $0 == 1 ${|} StrCpy $0 0 ${|}
       ${EndIf}
       ${If} $0 == 0
         ${ExitDo}
       ${ElseIf} $0 == 2
-        ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "The effects of ${PACKAGE} could not all be taken out of the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry.$\n$\n$1" /SD IDCANCEL IDRETRY`
+        StrCpy $3 "The effects of ${PACKAGE} could not all be taken out of the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry.$\n$\n$1"
+        ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$3" /SD IDCANCEL IDRETRY`
           !insertmacro _FXINSTALL_FAIL "Nothing more was removed. Uninstall again to finish."
         ${EndIf}
       ${Else}
@@ -162,6 +199,7 @@
   ${EndIf}
   DeleteINISec "$INSTDIR\ExEffConfig.ini" "${PACKAGE}"
   FlushINI "$INSTDIR\ExEffConfig.ini"
+  Pop $5
   Pop $4
   Pop $3
   Pop $2

@@ -49,8 +49,8 @@ run_setup() {  # run_setup [SETUP]: the setup (version 1), silent, into $app; it
   status=$?
 }
 
-run_uninstaller() {  # run_uninstaller: the uninstaller that the setup left in $app
-  "$here/wine-run.sh" win32 "$app/unins000.exe" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART \
+run_uninstaller() {  # run_uninstaller [NAME]: the uninstaller that the setup left in $app
+  "$here/wine-run.sh" win32 "$app/${1:-unins000}.exe" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART \
     >/dev/null 2>&1
   status=$?
   wait_for_wine
@@ -73,19 +73,21 @@ release() {
 }
 
 # --- Compiling: Inno Setup's compiler takes the example as it is; an error fails the test.
-compile() {  # compile NAME [ISCC OPTIONS...]: examples/inno/WinterGlow.iss as $work/NAME.exe
-  local name=$1
-  shift
+compile() {  # compile SCRIPT NAME [ISCC OPTIONS...]: SCRIPT as $work/NAME.exe
+  local script=$1 name=$2
+  shift 2
   if ! "$here/wine-run.sh" win32 "$iscc" /Q "/O$(winpath "$work")" "/F$name" "$@" \
-       "$(winpath "$root/examples/inno/WinterGlow.iss")" >"$work/iscc.log" 2>&1; then
+       "$(winpath "$script")" >"$work/iscc.log" 2>&1; then
     cat "$work/iscc.log"
-    echo "ISCC.exe cannot compile examples/inno/WinterGlow.iss as $name"
+    echo "ISCC.exe cannot compile $script as $name"
     echo "0 passed, 1 failed"
     exit 1
   fi
 }
-compile WinterGlow-setup
-compile WinterGlow-2-setup /DWinterGlowVersion=2
+compile "$root/examples/inno/WinterGlow.iss" WinterGlow-setup
+compile "$root/examples/inno/WinterGlow.iss" WinterGlow-2-setup /DWinterGlowVersion=2
+compile "$here/inno_names.iss" names-1 /DNameCase=1
+compile "$here/inno_names.iss" names-2 /DNameCase=2
 
 # --- A first installation: the effect file is copied, the section written, the lists merged.
 new_host install
@@ -189,6 +191,26 @@ expect "no record: section deleted" "" "$(section WinterGlow)"
 # The list the installation created is left empty: without a record nothing tells that it
 # was missing before.
 expect_bytes StyleList.txt ''
+
+# --- Package names that need quoting, in the script and on the command line: "Ann's Café" and
+# "$5 "Deal" & Co\", one setup each. Each section stands under its name as it is, fxinstall
+# finds it, and the uninstallers take both packages out again.
+new_host names
+run_setup names-1
+expect "Ann's Café: exit code" 0 "$status"
+run_setup names-2
+expect "\$5 ...: exit code" 0 "$status"
+expect "the sections' names" $'[Ann\'s Caf\xe9]\n[$5 "Deal" & Co\\]' \
+  "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_bytes SceneList.txt "+Nature\r\nSunrise\r\nAnn's snow\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n"
+expect_bytes TextInEffectList.txt '+Fade\r\nFadeIn:=0,10,0\r\nFadeLeaves:=0,10,0\r\nDeal "$5"\r\n\r\n+\xbb\xac\xb6\xaf\r\n\xd7\xf3\xbb\xac:=1,5\r\n\r\n'
+run_uninstaller unins001
+expect "uninstall \$5 ...: exit code" 0 "$status"
+run_uninstaller unins000
+expect "uninstall Ann's Café: exit code" 0 "$status"
+expect "uninstall: sections deleted" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_lists_as_before
+expect "uninstall: record deleted" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
 
 # --- A directory that is not the editor's (no fxinstall.exe): the setup stops before it
 # installs anything, with Inno Setup's exit code for "cannot proceed" (7).

@@ -56,9 +56,9 @@ run_setup() {  # run_setup SETUP_EXE: runs it under Wine of the architecture $ar
 }
 
 # Runs the uninstaller in place (_?=), so that its exit code is the one it sets.
-run_uninstaller() {
+run_uninstaller() {  # run_uninstaller [UNINSTALLER_EXE]: WinterGlow's unless named
   dir_option _?=
-  "$here/wine-run.sh" "$arch" "$app/WinterGlow-uninstall.exe" /S "${dirArgs[@]}" >/dev/null 2>&1
+  "$here/wine-run.sh" "$arch" "$app/${1:-WinterGlow-uninstall.exe}" /S "${dirArgs[@]}" >/dev/null 2>&1
   status=$?
 }
 
@@ -68,6 +68,7 @@ build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-x86 -DWINTERGLOW_VERSION
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-amd64 -DWINTERGLOW_VERSION=2 \
   "-XTarget amd64-unicode"
 build "$here/nsis_codepage.nsi" nsis_codepage -INPUTCHARSET UTF8
+build "$here/nsis_names.nsi" nsis_names -INPUTCHARSET UTF8
 
 # The cases of the example setup, built for TARGET and run under Wine of the architecture ARCH.
 setup_cases() {  # setup_cases TARGET ARCH
@@ -188,6 +189,22 @@ expect "code page" 1252 "$(cat "$app/codepage.txt")"
 expect "the section as written" "[CityNights]
 Scene=??>Night snow" "$(section CityNights)"
 expect_bytes SceneList.txt '+Nature\r\nSunrise\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n+??\r\nNight snow\r\n\r\n'
+
+# --- Package names that need quoting, in NSIS strings and on the command line: "Ann's Café"
+# and "$5 "Deal" & Co\". Each section stands under its name as it is, fxinstall finds it, and
+# the uninstaller takes both packages out again.
+new_host names
+run_setup nsis_names.exe
+expect "exit code" 0 "$status"
+expect "the sections' names" $'[Ann\'s Caf\xe9]\n[$5 "Deal" & Co\\]' \
+  "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_bytes SceneList.txt "+Nature\r\nSunrise\r\nAnn's snow\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n"
+expect_bytes TextInEffectList.txt '+Fade\r\nFadeIn:=0,10,0\r\nFadeLeaves:=0,10,0\r\nDeal "$5"\r\n\r\n+\xbb\xac\xb6\xaf\r\n\xd7\xf3\xbb\xac:=1,5\r\n\r\n'
+run_uninstaller names-uninstall.exe
+expect "uninstall: exit code" 0 "$status"
+expect "uninstall: sections deleted" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_lists_as_before
+expect "uninstall: record deleted" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
 
 [ -n "${skipped:-}" ] && echo "$skipped"
 echo "$passed passed, $failed failed"
