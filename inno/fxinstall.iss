@@ -13,7 +13,8 @@
 ;
 ; FxPackage is the name of the package's section of ExEffConfig.ini in {app}, the editor's
 ; directory. No [INI] entries for it: the include writes the section itself. It then
-;   - accepts as {app} only a directory that holds fxinstall.exe: the directory page says so,
+;   - accepts as {app} only a directory that holds fxinstall.exe and at least one of the
+;     editor's lists (only the editor's directory has them): the directory page says so,
 ;     and a silent setup (/DIR=) stops at "Preparing to Install" with exit code 7;
 ;   - once the files are in place (ssPostInstall), deletes the section and writes it afresh
 ;     from the defines, then runs fxinstall. A setup that stops before (a file that cannot be
@@ -197,9 +198,24 @@ begin
   end;
 end;
 
+{ True when Dir holds fxinstall.exe and at least one of the editor's lists, which only the
+  editor's directory has: a folder that merely holds a copy of fxinstall.exe (a download folder,
+  say) is not it. fxinstall.exe works on the files beside it. }
 function FxIsEditorDir(const Dir: String): Boolean;
+var
+  Lists: TArrayOfString;
+  I: Integer;
 begin
-  Result := FileExists(AddBackslash(Dir) + 'fxinstall.exe');
+  Result := False;
+  if not FileExists(AddBackslash(Dir) + 'fxinstall.exe') then
+    Exit;
+  Lists := ['TextInEffectList.txt', 'TextStayEffectList.txt', 'TextOutEffectList.txt',
+    'StyleList.txt', 'AdjustList.txt', 'ToneList.txt', 'SceneList.txt', 'MovieTitle.txt'];
+  for I := 0 to GetArrayLength(Lists) - 1 do
+    if FileExists(AddBackslash(Dir) + Lists[I]) then begin
+      Result := True;
+      Exit;
+    end;
 end;
 
 <event('NextButtonClick')>
@@ -209,8 +225,8 @@ begin
   { A silent setup is stopped in PrepareToInstall instead, with its own exit code. }
   if (CurPageID = wpSelectDir) and not WizardSilent and not FxIsEditorDir(WizardDirValue) then
   begin
-    MsgBox(WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe.',
-      mbError, MB_OK);
+    MsgBox(WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe, or ' +
+      'none of the editor''s lists.', mbError, MB_OK);
     Result := False;
   end;
 end;
@@ -221,7 +237,8 @@ begin
   if FxIsEditorDir(WizardDirValue) then
     Result := ''
   else
-    Result := WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe.';
+    Result := WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe, ' +
+      'or none of the editor''s lists.';
 end;
 
 procedure FxSetKey(var Written: Boolean; const Config, Key, Value: String);

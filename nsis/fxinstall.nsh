@@ -33,6 +33,29 @@
   !define FXINSTALL_ERRORLEVEL 2
 !endif
 
+;   ${If} ${FXINSTALL_IsEditorDir} DIRECTORY
+; A LogicLib test: true when DIRECTORY holds fxinstall.exe and at least one of the editor's
+; lists, which only the editor's directory has; a folder that merely holds a copy of
+; fxinstall.exe (a download folder, say) is not it. fxinstall.exe works on the files beside it.
+!macro _FXINSTALL_IsEditorDir _a _b _t _f
+  !insertmacro _LOGICLIB_TEMP
+  StrCpy $_LOGICLIB_TEMP ""
+  ; Relative jumps: each IfFileExists is one instruction. No fxinstall.exe: on to the StrCmp;
+  ; a list found: on to the StrCpy that sets 1.
+  IfFileExists "${_b}\fxinstall.exe" 0 +10
+  IfFileExists "${_b}\TextInEffectList.txt" +8
+  IfFileExists "${_b}\TextStayEffectList.txt" +7
+  IfFileExists "${_b}\TextOutEffectList.txt" +6
+  IfFileExists "${_b}\StyleList.txt" +5
+  IfFileExists "${_b}\AdjustList.txt" +4
+  IfFileExists "${_b}\ToneList.txt" +3
+  IfFileExists "${_b}\SceneList.txt" +2
+  IfFileExists "${_b}\MovieTitle.txt" 0 +2
+  StrCpy $_LOGICLIB_TEMP 1
+  StrCmp $_LOGICLIB_TEMP 1 `${_t}` `${_f}`
+!macroend
+!define FXINSTALL_IsEditorDir `"" FXINSTALL_IsEditorDir`
+
 ; Leaves in $5 TEXT as one argument of a command line, quoted the way a program built with the C
 ; runtime reads it back (fxinstall.exe and fxremove.exe are): in quotes, each " preceded by a
 ; backslash, and the backslashes before a " or before the closing quote doubled. Any other
@@ -118,7 +141,7 @@
 ; be read or written, another installation held the directory, the editor was not told) offers
 ; Retry, which is safe: a list is never left half written and what is in place is not added
 ; twice. Exit code 1 (fxinstall could not start) and a program that cannot be run at all stop
-; the setup at once. Keeps $0 to $5.
+; the setup at once, and so does a $INSTDIR that is not the editor's directory. Keeps $0 to $5.
 !macro FXINSTALL_RUN PACKAGE
   Push $0
   Push $1
@@ -126,8 +149,8 @@
   Push $3
   Push $4
   Push $5
-  ${IfNot} ${FileExists} "$INSTDIR\fxinstall.exe"
-    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe." /SD IDOK
+  ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
+    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists." /SD IDOK
     !insertmacro _FXINSTALL_FAIL "The effects were not added."
   ${EndIf}
   DetailPrint "Adding the effects of ${PACKAGE} to the editor's lists..."

@@ -45,18 +45,19 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-; fxinstall.exe finds every file next to itself, so the package goes where it is: the
-; directory page accepts only a directory that holds it.
+; fxinstall.exe works on the files next to itself, so the package goes where it is, beside the
+; editor's lists: the directory page accepts only a directory that holds both
+; (FXINSTALL_IsEditorDir, from fxinstall.nsh).
 Function .onVerifyInstDir
-  ${IfNot} ${FileExists} "$INSTDIR\fxinstall.exe"
+  ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
     Abort
   ${EndIf}
 FunctionEnd
 
 Section "${PACKAGE}"
   ; A silent setup (/S /D=...) shows no directory page: check again.
-  ${IfNot} ${FileExists} "$INSTDIR\fxinstall.exe"
-    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe." /SD IDOK
+  ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
+    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists." /SD IDOK
     SetErrorLevel 2
     Abort
   ${EndIf}

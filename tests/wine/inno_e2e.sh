@@ -221,5 +221,15 @@ run_setup
 expect "exit code" 7 "$status"
 expect "nothing written" "" "$(ls -A "$app")"
 
+# --- A folder that holds a copy of fxinstall.exe but none of the editor's lists is not the
+# editor's directory either: the same exit code, and nothing written beside the copy.
+case=copy
+app="$work/$case/Downloads"
+mkdir -p "$app"
+cp "$installer" "$app/fxinstall.exe"
+run_setup
+expect "exit code" 7 "$status"
+expect "nothing written" "fxinstall.exe" "$(ls -A "$app")"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -169,6 +169,16 @@ setup_cases() {  # setup_cases TARGET ARCH
   run_setup "$setup"
   expect "exit code" 2 "$status"
   expect "nothing written" "" "$(ls -A "$app")"
+
+  # --- A folder that holds a copy of fxinstall.exe but none of the editor's lists is not the
+  # editor's directory either: the same exit code, and nothing written beside the copy.
+  case=$target/copy
+  app="$work/$case/Downloads"
+  mkdir -p "$app"
+  cp "$installer" "$app/fxinstall.exe"
+  run_setup "$setup"
+  expect "exit code" 2 "$status"
+  expect "nothing written" "fxinstall.exe" "$(ls -A "$app")"
 }
 
 setup_cases amd64 win64
