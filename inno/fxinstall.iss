@@ -1,21 +1,33 @@
-; fxinstall.iss: runs fxinstall.exe and fxremove.exe from the Inno Setup setup of an effect
-; package. Needs Inno Setup 6.4 or later (ExecAndLogOutput).
+; fxinstall.iss: writes the package's section of ExEffConfig.ini and runs fxinstall.exe and
+; fxremove.exe from the Inno Setup setup of an effect package. Needs Inno Setup 6.4 or later
+; (ExecAndLogOutput).
 ;
-; Two lines in your script, with this file beside it:
+; A few lines in your script, with this file beside it: the package's name, then each key of its
+; section as a define named after the key (FxTextIn, FxTextStay, FxTextOut, FxStyle, FxAdjust,
+; FxTone, FxScene, FxDir), then the include:
 ;
 ;   #define FxPackage "MyEffects"
+;   #define FxTextIn "Fade>MyFade:=0,10,1;Fade>MySparkle"
+;   #define FxDir "MovieTitle"
 ;   #include "fxinstall.iss"
 ;
-; FxPackage is the name of the package's section of ExEffConfig.ini, which your [INI] entries
-; write into {app}, the editor's directory. The include then
-;   - accepts as {app} only a directory that holds fxinstall.exe: the directory page says so,
+; FxPackage is the name of the package's section of ExEffConfig.ini in {app}, the editor's
+; directory. No [INI] entries for it: the include writes the section itself. It then
+;   - accepts as {app} only a directory that holds fxinstall.exe and at least one of the
+;     editor's lists (only the editor's directory has them): the directory page says so,
 ;     and a silent setup (/DIR=) stops at "Preparing to Install" with exit code 7;
-;   - deletes the section before the installation writes it (ssInstall), so that an older
-;     section in other letter case or with keys this version no longer has cannot stay;
-;   - runs fxinstall after the files and the [INI] entries (ssPostInstall), hidden, its lines
-;     kept in the setup's log (SetupLogging=yes or /LOG); exit code 2 (part of the job could not
-;     be done) offers Retry with those lines (Cancel in a silent setup with /SUPPRESSMSGBOXES);
-;     when it fails, the setup ends with a custom exit code outside Inno Setup's own (1 to 8):
+;   - once the files are in place (ssPostInstall), deletes the section and writes it afresh
+;     from the defines, then runs fxinstall. A setup that stops before (a file that cannot be
+;     replaced, Abort or Cancel: Inno Setup rolls back) leaves the installed version's section
+;     as it was, and the lists with it. The section is deleted before it is written because the
+;     INI functions would update an older section in other letter case in place (fxinstall,
+;     reading names exactly, would not find it), and a key that an older version had and this
+;     one has not would stay: fxinstall would take its entries for declared and keep them
+;     installed, where it takes out what the new version no longer declares;
+;   - runs fxinstall hidden, its lines kept in the setup's log (SetupLogging=yes or /LOG); exit
+;     code 2 (part of the job could not be done) offers Retry with those lines (Cancel in a
+;     silent setup with /SUPPRESSMSGBOXES); when it fails, or the section cannot be written, the
+;     setup ends with a custom exit code outside Inno Setup's own (1 to 8):
 ;     FxExitCodeBase + 1 (fxinstall could not start, or could not be run at all) or
 ;     FxExitCodeBase + 2 (part of the job could not be done). FxExitCodeBase is 100 unless you
 ;     define it before the #include. The section stays: running the setup again finishes;
@@ -34,9 +46,16 @@
 #ifndef FxPackage
   #error Define FxPackage, the name of the package's section in ExEffConfig.ini, before including fxinstall.iss
 #endif
+#if !Defined(FxTextIn) && !Defined(FxTextStay) && !Defined(FxTextOut) && !Defined(FxStyle) && \
+    !Defined(FxAdjust) && !Defined(FxTone) && !Defined(FxScene) && !Defined(FxDir)
+  #error Define the keys of the package's section (FxTextIn, FxTextStay, FxTextOut, FxStyle, FxAdjust, FxTone, FxScene, FxDir) before including fxinstall.iss, which writes the section once the files are in place: no [INI] entries for it
+#endif
 #ifndef FxExitCodeBase
   #define FxExitCodeBase 100
 #endif
+
+; A Pascal string literal of S, whatever it holds.
+#define FxQuoted(str S) "'" + StringChange(S, "'", "''") + "'"
 
 [Code]
 var
@@ -54,6 +73,29 @@ begin
     if Trim(S) <> '' then
       FxOutput := FxOutput + S + #13#10;
   end;
+end;
+
+{ S as one argument of a command line, quoted the way a program built with the C runtime reads
+  it back (fxinstall.exe and fxremove.exe are): in quotes, each " preceded by a backslash, and
+  the backslashes before a " or before the closing quote doubled. Any other character, blanks,
+  & and $ among them, stands as it is. }
+function FxArgument(const S: String): String;
+var
+  I, Backslashes: Integer;
+begin
+  Result := '"';
+  Backslashes := 0;
+  for I := 1 to Length(S) do begin
+    if S[I] = '\' then
+      Backslashes := Backslashes + 1
+    else begin
+      if S[I] = '"' then
+        Result := Result + StringOfChar('\', Backslashes + 1);
+      Backslashes := 0;
+    end;
+    Result := Result + S[I];
+  end;
+  Result := Result + StringOfChar('\', Backslashes) + '"';
 end;
 
 { Runs ExeName (fxinstall.exe or fxremove.exe in the editor's directory) with Params and returns
@@ -92,7 +134,7 @@ var
   Again: Boolean;
 begin
   repeat
-    Code := FxRun('fxinstall.exe', '"' + Package + '"');
+    Code := FxRun('fxinstall.exe', FxArgument(Package));
     Again := False;
     if Code = 2 then
       Again := SuppressibleMsgBox('Some effects of ' + Package + ' could not be added to the ' +
@@ -134,9 +176,9 @@ begin
     Exit;
   end;
   repeat
-    Code := FxRun('fxremove.exe', '"' + Package + '"');
+    Code := FxRun('fxremove.exe', FxArgument(Package));
     if Code = 1 then begin
-      Code := FxRun('fxremove.exe', '--from-config "' + Package + '"');
+      Code := FxRun('fxremove.exe', '--from-config ' + FxArgument(Package));
       if Code = 1 then
         Code := 0;
     end;
@@ -156,9 +198,24 @@ begin
   end;
 end;
 
+{ True when Dir holds fxinstall.exe and at least one of the editor's lists, which only the
+  editor's directory has: a folder that merely holds a copy of fxinstall.exe (a download folder,
+  say) is not it. fxinstall.exe works on the files beside it. }
 function FxIsEditorDir(const Dir: String): Boolean;
+var
+  Lists: TArrayOfString;
+  I: Integer;
 begin
-  Result := FileExists(AddBackslash(Dir) + 'fxinstall.exe');
+  Result := False;
+  if not FileExists(AddBackslash(Dir) + 'fxinstall.exe') then
+    Exit;
+  Lists := ['TextInEffectList.txt', 'TextStayEffectList.txt', 'TextOutEffectList.txt',
+    'StyleList.txt', 'AdjustList.txt', 'ToneList.txt', 'SceneList.txt', 'MovieTitle.txt'];
+  for I := 0 to GetArrayLength(Lists) - 1 do
+    if FileExists(AddBackslash(Dir) + Lists[I]) then begin
+      Result := True;
+      Exit;
+    end;
 end;
 
 <event('NextButtonClick')>
@@ -168,8 +225,8 @@ begin
   { A silent setup is stopped in PrepareToInstall instead, with its own exit code. }
   if (CurPageID = wpSelectDir) and not WizardSilent and not FxIsEditorDir(WizardDirValue) then
   begin
-    MsgBox(WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe.',
-      mbError, MB_OK);
+    MsgBox(WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe, or ' +
+      'none of the editor''s lists.', mbError, MB_OK);
     Result := False;
   end;
 end;
@@ -180,18 +237,75 @@ begin
   if FxIsEditorDir(WizardDirValue) then
     Result := ''
   else
-    Result := WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe.';
+    Result := WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe, ' +
+      'or none of the editor''s lists.';
+end;
+
+procedure FxSetKey(var Written: Boolean; const Config, Key, Value: String);
+begin
+  if Written then begin
+    Written := SetIniString({#FxQuoted(FxPackage)}, Key, Value, Config);
+    if not Written then
+      Log('Cannot write ' + Key + '= into the section of ' + Config);
+  end;
+end;
+
+{ Writes the package's section from the defines, afresh: DeleteIniSection takes out the section
+  in any letter case (the INI functions would update an older [myeffects] in place, which
+  fxinstall would not find) and with it every key that an older version had and this one has
+  not, whose entries fxinstall would otherwise still take for declared. True when written. }
+function FxWriteSection: Boolean;
+var
+  Config: String;
+begin
+  Config := ExpandConstant('{app}\ExEffConfig.ini');
+  DeleteIniSection({#FxQuoted(FxPackage)}, Config);
+  Result := True;
+#ifdef FxTextIn
+  FxSetKey(Result, Config, 'TextIn', {#FxQuoted(FxTextIn)});
+#endif
+#ifdef FxTextStay
+  FxSetKey(Result, Config, 'TextStay', {#FxQuoted(FxTextStay)});
+#endif
+#ifdef FxTextOut
+  FxSetKey(Result, Config, 'TextOut', {#FxQuoted(FxTextOut)});
+#endif
+#ifdef FxStyle
+  FxSetKey(Result, Config, 'Style', {#FxQuoted(FxStyle)});
+#endif
+#ifdef FxAdjust
+  FxSetKey(Result, Config, 'Adjust', {#FxQuoted(FxAdjust)});
+#endif
+#ifdef FxTone
+  FxSetKey(Result, Config, 'Tone', {#FxQuoted(FxTone)});
+#endif
+#ifdef FxScene
+  FxSetKey(Result, Config, 'Scene', {#FxQuoted(FxScene)});
+#endif
+#ifdef FxDir
+  FxSetKey(Result, Config, 'Dir', {#FxQuoted(FxDir)});
+#endif
+  if not Result then
+    SuppressibleMsgBox('Cannot write the section of ' + {#FxQuoted(FxPackage)} + ' in ' +
+      Config + '. Make sure the file may be written, and run this setup again.',
+      mbError, MB_OK, IDOK);
 end;
 
 <event('CurStepChanged')>
 procedure FxCurStepChanged(CurStep: TSetupStep);
 begin
-  { Before the [INI] entries are written: DeleteIniSection finds the section in any letter
-    case, like the INI functions that would otherwise update an older one in place. }
-  if CurStep = ssInstall then
-    DeleteIniSection('{#FxPackage}', ExpandConstant('{app}\ExEffConfig.ini'))
-  else if CurStep = ssPostInstall then
-    FxSetupExitCode := FxInstall('{#FxPackage}');
+  { ssPostInstall comes once the files (and your own [INI] and [Registry] entries) are in
+    place, and only then: a setup that stops before it, rolled back, leaves the installed
+    version's section and lists as they were. }
+  if CurStep = ssPostInstall then begin
+    if FxWriteSection then
+      FxSetupExitCode := FxInstall({#FxQuoted(FxPackage)})
+    else begin
+      FxSetupExitCode := {#FxExitCodeBase} + 2;
+      Log('The section was not written; the setup ends with exit code ' +
+        IntToStr(FxSetupExitCode));
+    end;
+  end;
 end;
 
 <event('GetCustomSetupExitCode')>
@@ -206,8 +320,8 @@ begin
   { usUninstall comes after the user confirmed and before anything is removed; Abort there
     ends the uninstaller. (InitializeUninstall would run fxremove before the confirmation.) }
   if CurUninstallStep = usUninstall then begin
-    if not FxRemove('{#FxPackage}') then
+    if not FxRemove({#FxQuoted(FxPackage)}) then
       Abort;
   end else if CurUninstallStep = usPostUninstall then
-    DeleteIniSection('{#FxPackage}', ExpandConstant('{app}\ExEffConfig.ini'));
+    DeleteIniSection({#FxQuoted(FxPackage)}, ExpandConstant('{app}\ExEffConfig.ini'));
 end;

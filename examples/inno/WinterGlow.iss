@@ -9,16 +9,41 @@
 ;                                    done, 101 or 102 when the effects were not all added, 7 when
 ;                                    the directory is not the editor's
 
-; fxinstall.iss runs fxinstall.exe and fxremove.exe and handles their exit codes. It is in the
-; release zip (inno\fxinstall.iss): put it beside your script. Here it comes from the source tree.
+; Version 1 of the package by default; "ISCC.exe /DWinterGlowVersion=2 WinterGlow.iss" builds
+; version 2, which a user installs over version 1 without uninstalling it (the same AppId): its
+; section replaces the old one, and fxinstall takes out of the lists what version 1 put there
+; and version 2 no longer declares.
+#ifndef WinterGlowVersion
+  #define WinterGlowVersion 1
+#endif
+
+; fxinstall.iss writes the package's section and runs fxinstall.exe and fxremove.exe, and
+; handles their exit codes. It is in the release zip (inno\fxinstall.iss): put it beside your
+; script. Here it comes from the source tree.
 #pragma include __INCLUDE__ + ";" + AddBackslash(SourcePath) + "..\..\inno"
 #define FxPackage "WinterGlow"
+; The keys of the package's section, one define each, named after the key. A Unicode setup
+; writes the section through the system's ANSI code page, so every text is plain ASCII (see
+; "Code page" in the guide). One key per category, all its entries in one value.
+#if Int(WinterGlowVersion) == 1
+  #define FxTextIn "Frost>FrostIn:=0,10,1;Frost>FrostSparkle"
+  #define FxTextOut "Frost>FrostOut:=1,10,1"
+  #define FxStyle "Frost>IcyLetters:=2,1"
+  #define FxScene "Nature>Snowfall"
+  #define FxDir "MovieTitle"
+#else
+  ; Version 2: FrostIn with new parameters, FrostShimmer instead of FrostSparkle, no style and
+  ; no longer a title package.
+  #define FxTextIn "Frost>FrostIn:=0,12,1;Frost>FrostShimmer"
+  #define FxTextOut "Frost>FrostOut:=1,10,1"
+  #define FxScene "Nature>Snowfall"
+#endif
 #include "fxinstall.iss"
 
 [Setup]
 AppId=WinterGlowEffects
 AppName=WinterGlow effects
-AppVersion=1.0
+AppVersion={#WinterGlowVersion}.0
 ; The editor's directory: the user may pick another, which must hold fxinstall.exe.
 DefaultDirName={commonpf}\Vaskel
 DirExistsWarning=no
@@ -35,14 +60,3 @@ OutputBaseFilename=WinterGlow-setup
 
 [Files]
 Source: "..\nsis\WinterGlow.eff"; DestDir: "{app}"
-
-; A Unicode setup writes the section through the system's ANSI code page, so every text below is
-; plain ASCII (see "Code page" in the guide). One key per category, all its entries in one
-; value. fxinstall.iss deletes the section before these entries are written and after
-; fxremove took the effects out.
-[INI]
-Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "TextIn"; String: "Frost>FrostIn:=0,10,1;Frost>FrostSparkle"
-Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "TextOut"; String: "Frost>FrostOut:=1,10,1"
-Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "Style"; String: "Frost>IcyLetters:=2,1"
-Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "Scene"; String: "Nature>Snowfall"
-Filename: "{app}\ExEffConfig.ini"; Section: "WinterGlow"; Key: "Dir"; String: "MovieTitle"

@@ -2,7 +2,8 @@
 ; writes the package's section of ExEffConfig.ini and runs fxinstall.exe, which merges the
 ; entries into the editor's lists. The uninstaller undoes it. See docs/package-authors.md.
 ;
-;   makensis WinterGlow.nsi          builds WinterGlow-setup.exe beside this file
+;   makensis WinterGlow.nsi          builds WinterGlow-setup.exe beside this file (version 1;
+;                                    makensis -DWINTERGLOW_VERSION=2 builds version 2)
 ;   WinterGlow-setup.exe /S /D=C:\Program Files\Vaskel     installs without asking (the editor's
 ;                                    directory last, unquoted); the exit code is 0 when all is done
 
@@ -17,6 +18,13 @@ Unicode true
 ; release zip (nsis\fxinstall.nsh): put it beside your script. Here it comes from the source tree.
 !addincludedir "..\..\nsis"
 !include "fxinstall.nsh"
+
+; Version 2 of the package is installed over version 1 without uninstalling it: its section
+; replaces the old one, and fxinstall takes out of the lists what version 1 put there and
+; version 2 no longer declares.
+!ifndef WINTERGLOW_VERSION
+  !define WINTERGLOW_VERSION 1
+!endif
 
 !define PACKAGE "WinterGlow"
 !define CONFIG "$INSTDIR\ExEffConfig.ini"
@@ -37,18 +45,19 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-; fxinstall.exe finds every file next to itself, so the package goes where it is: the
-; directory page accepts only a directory that holds it.
+; fxinstall.exe works on the files next to itself, so the package goes where it is, beside the
+; editor's lists: the directory page accepts only a directory that holds both
+; (FXINSTALL_IsEditorDir, from fxinstall.nsh).
 Function .onVerifyInstDir
-  ${IfNot} ${FileExists} "$INSTDIR\fxinstall.exe"
+  ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
     Abort
   ${EndIf}
 FunctionEnd
 
 Section "${PACKAGE}"
   ; A silent setup (/S /D=...) shows no directory page: check again.
-  ${IfNot} ${FileExists} "$INSTDIR\fxinstall.exe"
-    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe." /SD IDOK
+  ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
+    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists." /SD IDOK
     SetErrorLevel 2
     Abort
   ${EndIf}
@@ -59,18 +68,24 @@ Section "${PACKAGE}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PACKAGE} effects"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
 
-  ; The section is written afresh: the INI functions find a section or key in any letter case
-  ; and would update an older [winterglow] or "textin=" in place, which fxinstall, reading
-  ; names exactly, would never find; and a key that this version no longer has would stay.
-  ClearErrors
-  DeleteINISec "${CONFIG}" "${PACKAGE}"
+  ; The section is written afresh once the files are in place (fxinstall.nsh says why): a setup
+  ; stopped before leaves the installed version's section as it was.
+  !insertmacro FXINSTALL_SECTION "${PACKAGE}"
   ; One key per category, all its entries in one value (a second WriteINIStr of the same key
   ; replaces the first). A value holds at most 1023 characters; a longer one is cut silently.
+!if ${WINTERGLOW_VERSION} == 1
   WriteINIStr "${CONFIG}" "${PACKAGE}" "TextIn" "Frost>FrostIn:=0,10,1;Frost>FrostSparkle"
   WriteINIStr "${CONFIG}" "${PACKAGE}" "TextOut" "Frost>FrostOut:=1,10,1"
   WriteINIStr "${CONFIG}" "${PACKAGE}" "Style" "Frost>IcyLetters:=2,1"
   WriteINIStr "${CONFIG}" "${PACKAGE}" "Scene" "Nature>Snowfall"
   WriteINIStr "${CONFIG}" "${PACKAGE}" "Dir" "MovieTitle"
+!else
+  ; Version 2: FrostIn with new parameters, FrostShimmer instead of FrostSparkle, no style and
+  ; no longer a title package. Every key it keeps is written whole.
+  WriteINIStr "${CONFIG}" "${PACKAGE}" "TextIn" "Frost>FrostIn:=0,12,1;Frost>FrostShimmer"
+  WriteINIStr "${CONFIG}" "${PACKAGE}" "TextOut" "Frost>FrostOut:=1,10,1"
+  WriteINIStr "${CONFIG}" "${PACKAGE}" "Scene" "Nature>Snowfall"
+!endif
   ${If} ${Errors}
     MessageBox MB_OK|MB_ICONSTOP "Cannot write ${CONFIG}." /SD IDOK
     SetErrorLevel 2

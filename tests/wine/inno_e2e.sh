@@ -4,7 +4,9 @@
 # under Wine the way an author's user runs it: silently, into an editor's directory (a copy of
 # examples/host holding fxinstall.exe). The lists must come out byte for byte as expected.
 #
-#   inno_e2e.sh FXINSTALL_EXE        (fxremove.exe is taken from beside it)
+#   inno_e2e.sh FXINSTALL_EXE FXHOST_STUB_EXE     (fxremove.exe is taken from beside fxinstall)
+#
+# Version 1 of the example is compiled as it is, version 2 with /DWinterGlowVersion=2.
 #
 # ISCC.exe comes from the npm package innosetup, which scripts/install-deps.sh installs
 # ($FX_ISCC names another). The compiler and the setups it makes are 32-bit Windows programs:
@@ -12,6 +14,7 @@
 set -uo pipefail
 
 installer=$1
+stub=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 iscc=${FX_ISCC:-/opt/innosetup-6.4.1/node_modules/innosetup/bin/ISCC.exe}
@@ -26,7 +29,7 @@ fi
 
 export LC_ALL=C
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'touch "$work/stop-hold"; wait; rm -rf "$work"' EXIT
 
 source "$here/expect.sh"
 source "$here/winterglow.sh"
@@ -40,27 +43,51 @@ wait_for_wine() {
   WINEPREFIX=${FX_WINEPREFIX:-$root/build/wineprefix} /usr/lib/wine/wineserver -w
 }
 
-run_setup() {  # run_setup: the setup, silent, into $app; its log in $work/setup.log
-  "$here/wine-run.sh" win32 "$work/WinterGlow-setup.exe" /VERYSILENT /SUPPRESSMSGBOXES \
+run_setup() {  # run_setup [SETUP]: the setup (version 1), silent, into $app; its log in $work/setup.log
+  "$here/wine-run.sh" win32 "$work/${1:-WinterGlow-setup}.exe" /VERYSILENT /SUPPRESSMSGBOXES \
     /NORESTART "/LOG=$(winpath "$work/setup.log")" "/DIR=$(winpath "$app")" >/dev/null 2>&1
   status=$?
 }
 
-run_uninstaller() {  # run_uninstaller: the uninstaller that the setup left in $app
-  "$here/wine-run.sh" win32 "$app/unins000.exe" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART \
+run_uninstaller() {  # run_uninstaller [NAME]: the uninstaller that the setup left in $app
+  "$here/wine-run.sh" win32 "$app/${1:-unins000}.exe" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART \
     >/dev/null 2>&1
   status=$?
   wait_for_wine
 }
 
+# Another Windows process (the editor, say) holds FILE of the host directory open without
+# sharing, until release.
+hold() {  # hold FILE
+  rm -f "$work/ready-hold" "$work/stop-hold"
+  "$here/wine-run.sh" win64 "$stub" hold "$(winpath "$app/$1")" "$(winpath "$work/ready-hold")" \
+    "$(winpath "$work/stop-hold")" >/dev/null 2>&1 &
+  holderPid=$!
+  for _ in $(seq 600); do [ -e "$work/ready-hold" ] && return 0; sleep 0.05; done
+  echo "hold: $1 was not held" >&2
+}
+
+release() {
+  touch "$work/stop-hold"
+  wait "$holderPid"
+}
+
 # --- Compiling: Inno Setup's compiler takes the example as it is; an error fails the test.
-if ! "$here/wine-run.sh" win32 "$iscc" /Q "/O$(winpath "$work")" \
-     "$(winpath "$root/examples/inno/WinterGlow.iss")" >"$work/iscc.log" 2>&1; then
-  cat "$work/iscc.log"
-  echo "ISCC.exe cannot compile examples/inno/WinterGlow.iss"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
+compile() {  # compile SCRIPT NAME [ISCC OPTIONS...]: SCRIPT as $work/NAME.exe
+  local script=$1 name=$2
+  shift 2
+  if ! "$here/wine-run.sh" win32 "$iscc" /Q "/O$(winpath "$work")" "/F$name" "$@" \
+       "$(winpath "$script")" >"$work/iscc.log" 2>&1; then
+    cat "$work/iscc.log"
+    echo "ISCC.exe cannot compile $script as $name"
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+}
+compile "$root/examples/inno/WinterGlow.iss" WinterGlow-setup
+compile "$root/examples/inno/WinterGlow.iss" WinterGlow-2-setup /DWinterGlowVersion=2
+compile "$here/inno_names.iss" names-1 /DNameCase=1
+compile "$here/inno_names.iss" names-2 /DNameCase=2
 
 # --- A first installation: the effect file is copied, the section written, the lists merged.
 new_host install
@@ -79,6 +106,34 @@ expect "second run: every list as it was" "$before" "$(cd "$app" && md5sum -- *.
 
 # --- The uninstaller runs fxremove.exe first, then deletes the section and the effect file:
 # every list is back to its bytes before the package.
+run_uninstaller
+expect_uninstalled
+
+# --- Version 2 installed over version 1, without uninstalling: its section replaces version 1's,
+# and what version 2 no longer declares leaves the lists. The uninstaller then gives back every
+# byte.
+new_host upgrade
+run_setup
+expect "version 1: exit code" 0 "$status"
+run_setup WinterGlow-2-setup
+expect "version 2: exit code" 0 "$status"
+expect "version 2's section" "$winterGlow2Section" "$(section WinterGlow)"
+expect_upgraded
+run_uninstaller
+expect_uninstalled
+
+# --- An upgrade that cannot replace a file: the editor holds WinterGlow.eff open, version 2's
+# setup cannot replace it, aborts (the default of /SUPPRESSMSGBOXES; exit code 5) and rolls
+# back. Version 1 stays installed as it was: its section, its lists, and an uninstaller that
+# gives back every byte.
+new_host cancelled
+run_setup
+hold WinterGlow.eff
+run_setup WinterGlow-2-setup
+release
+expect "exit code" 5 "$status"
+expect "version 1's section kept" "$winterGlowSection" "$(section WinterGlow)"
+expect_installed
 run_uninstaller
 expect_uninstalled
 
@@ -137,6 +192,26 @@ expect "no record: section deleted" "" "$(section WinterGlow)"
 # was missing before.
 expect_bytes StyleList.txt ''
 
+# --- Package names that need quoting, in the script and on the command line: "Ann's Café" and
+# "$5 "Deal" & Co\", one setup each. Each section stands under its name as it is, fxinstall
+# finds it, and the uninstallers take both packages out again.
+new_host names
+run_setup names-1
+expect "Ann's Café: exit code" 0 "$status"
+run_setup names-2
+expect "\$5 ...: exit code" 0 "$status"
+expect "the sections' names" $'[Ann\'s Caf\xe9]\n[$5 "Deal" & Co\\]' \
+  "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_bytes SceneList.txt "+Nature\r\nSunrise\r\nAnn's snow\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n"
+expect_bytes TextInEffectList.txt '+Fade\r\nFadeIn:=0,10,0\r\nFadeLeaves:=0,10,0\r\nDeal "$5"\r\n\r\n+\xbb\xac\xb6\xaf\r\n\xd7\xf3\xbb\xac:=1,5\r\n\r\n'
+run_uninstaller unins001
+expect "uninstall \$5 ...: exit code" 0 "$status"
+run_uninstaller unins000
+expect "uninstall Ann's Café: exit code" 0 "$status"
+expect "uninstall: sections deleted" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_lists_as_before
+expect "uninstall: record deleted" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
+
 # --- A directory that is not the editor's (no fxinstall.exe): the setup stops before it
 # installs anything, with Inno Setup's exit code for "cannot proceed" (7).
 case=elsewhere
@@ -145,6 +220,16 @@ mkdir -p "$app"
 run_setup
 expect "exit code" 7 "$status"
 expect "nothing written" "" "$(ls -A "$app")"
+
+# --- A folder that holds a copy of fxinstall.exe but none of the editor's lists is not the
+# editor's directory either: the same exit code, and nothing written beside the copy.
+case=copy
+app="$work/$case/Downloads"
+mkdir -p "$app"
+cp "$installer" "$app/fxinstall.exe"
+run_setup
+expect "exit code" 7 "$status"
+expect "nothing written" "fxinstall.exe" "$(ls -A "$app")"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

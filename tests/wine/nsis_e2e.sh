@@ -56,15 +56,19 @@ run_setup() {  # run_setup SETUP_EXE: runs it under Wine of the architecture $ar
 }
 
 # Runs the uninstaller in place (_?=), so that its exit code is the one it sets.
-run_uninstaller() {
+run_uninstaller() {  # run_uninstaller [UNINSTALLER_EXE]: WinterGlow's unless named
   dir_option _?=
-  "$here/wine-run.sh" "$arch" "$app/WinterGlow-uninstall.exe" /S "${dirArgs[@]}" >/dev/null 2>&1
+  "$here/wine-run.sh" "$arch" "$app/${1:-WinterGlow-uninstall.exe}" /S "${dirArgs[@]}" >/dev/null 2>&1
   status=$?
 }
 
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-x86
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-amd64 "-XTarget amd64-unicode"
+build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-x86 -DWINTERGLOW_VERSION=2
+build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-amd64 -DWINTERGLOW_VERSION=2 \
+  "-XTarget amd64-unicode"
 build "$here/nsis_codepage.nsi" nsis_codepage -INPUTCHARSET UTF8
+build "$here/nsis_names.nsi" nsis_names -INPUTCHARSET UTF8
 
 # The cases of the example setup, built for TARGET and run under Wine of the architecture ARCH.
 setup_cases() {  # setup_cases TARGET ARCH
@@ -89,6 +93,19 @@ setup_cases() {  # setup_cases TARGET ARCH
 
   # --- The uninstaller runs fxremove.exe, which takes the package's lines out of the lists,
   # then deletes the section and the effect file.
+  run_uninstaller
+  expect_uninstalled
+
+  # --- Version 2 installed over version 1, without uninstalling: its section replaces version
+  # 1's, and what version 2 no longer declares leaves the lists. Its uninstaller then gives
+  # back every byte.
+  new_host "$target/upgrade"
+  run_setup "$setup"
+  expect "version 1: exit code" 0 "$status"
+  run_setup "WinterGlow-2-$target.exe"
+  expect "version 2: exit code" 0 "$status"
+  expect "version 2's section" "$winterGlow2Section" "$(section WinterGlow)"
+  expect_upgraded
   run_uninstaller
   expect_uninstalled
 
@@ -152,6 +169,16 @@ setup_cases() {  # setup_cases TARGET ARCH
   run_setup "$setup"
   expect "exit code" 2 "$status"
   expect "nothing written" "" "$(ls -A "$app")"
+
+  # --- A folder that holds a copy of fxinstall.exe but none of the editor's lists is not the
+  # editor's directory either: the same exit code, and nothing written beside the copy.
+  case=$target/copy
+  app="$work/$case/Downloads"
+  mkdir -p "$app"
+  cp "$installer" "$app/fxinstall.exe"
+  run_setup "$setup"
+  expect "exit code" 2 "$status"
+  expect "nothing written" "fxinstall.exe" "$(ls -A "$app")"
 }
 
 setup_cases amd64 win64
@@ -172,6 +199,22 @@ expect "code page" 1252 "$(cat "$app/codepage.txt")"
 expect "the section as written" "[CityNights]
 Scene=??>Night snow" "$(section CityNights)"
 expect_bytes SceneList.txt '+Nature\r\nSunrise\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n+??\r\nNight snow\r\n\r\n'
+
+# --- Package names that need quoting, in NSIS strings and on the command line: "Ann's Café"
+# and "$5 "Deal" & Co\". Each section stands under its name as it is, fxinstall finds it, and
+# the uninstaller takes both packages out again.
+new_host names
+run_setup nsis_names.exe
+expect "exit code" 0 "$status"
+expect "the sections' names" $'[Ann\'s Caf\xe9]\n[$5 "Deal" & Co\\]' \
+  "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_bytes SceneList.txt "+Nature\r\nSunrise\r\nAnn's snow\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n"
+expect_bytes TextInEffectList.txt '+Fade\r\nFadeIn:=0,10,0\r\nFadeLeaves:=0,10,0\r\nDeal "$5"\r\n\r\n+\xbb\xac\xb6\xaf\r\n\xd7\xf3\xbb\xac:=1,5\r\n\r\n'
+run_uninstaller names-uninstall.exe
+expect "uninstall: exit code" 0 "$status"
+expect "uninstall: sections deleted" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_lists_as_before
+expect "uninstall: record deleted" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
 
 [ -n "${skipped:-}" ] && echo "$skipped"
 echo "$passed passed, $failed failed"

@@ -44,6 +44,24 @@ expect_installed() {
   expect_bytes ToneList.txt '+Film\r\nSepia:=30,10\r\n\r\n'
 }
 
+# Version 2 of the example (built with WINTERGLOW_VERSION=2 or WinterGlowVersion=2).
+winterGlow2Section='[WinterGlow]
+TextIn=Frost>FrostIn:=0,12,1;Frost>FrostShimmer
+TextOut=Frost>FrostOut:=1,10,1
+Scene=Nature>Snowfall'
+
+# The editor's lists once version 2 is installed over version 1: FrostIn has its new
+# parameters and FrostShimmer is added; FrostSparkle, the style and the title, which version 2
+# no longer declares, are taken out, and with the style StyleList.txt, which version 1 created.
+expect_upgraded() {
+  expect_bytes TextInEffectList.txt '+Fade\r\nFadeIn:=0,10,0\r\nFadeLeaves:=0,10,0\r\n\r\n+\xbb\xac\xb6\xaf\r\n\xd7\xf3\xbb\xac:=1,5\r\n\r\n+Frost\r\nFrostIn:=0,12,1\r\nFrostShimmer\r\n\r\n'
+  expect_bytes TextOutEffectList.txt '+Fade\r\nFadeOut:=1,10,0\r\n\r\n+Frost\r\nFrostOut:=1,10,1\r\n\r\n'
+  expect "upgrade: StyleList.txt deleted" "" "$(ls "$app"/StyleList.txt 2>/dev/null)"
+  expect_bytes SceneList.txt '+Nature\r\nSunrise\r\nSnowfall\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\xb9\xbe\xb0\r\n\r\n'
+  expect_bytes MovieTitle.txt 'WinterTitles\r\n\xb4\xba\xbd\xda\xc6\xac\xcd\xb7\r\n'
+  expect_bytes ToneList.txt '+Film\r\nSepia:=30,10\r\n\r\n'
+}
+
 checksums() { (cd "$app" && md5sum -- *); }
 
 # The lists that examples/host holds are back to their bytes.
