@@ -114,12 +114,9 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
   // works while the next one is merged, and only one list is held at a time.
   StagedWriteBack writeBack;
   writeBack.HoldUntilCommit();
-  DispatchReport dispatched;
-  for (const EffectCategory& category : kEffectCategories) {
-    DispatchCategory(section, category, lists, dispatched);
-    writeBack.WriteList(lists, category);
-  }
-  DispatchTitle(section, packageName, lists, dispatched);
+  SectionDispatch dispatch(section, packageName, lists);
+  while (const EffectCategory* category = dispatch.Next()) writeBack.WriteList(lists, *category);
+  const DispatchReport& dispatched = dispatch.Report();
   for (std::string& line : problem::FilesLeftUnread(lists)) report.Problem(std::move(line));
   writeBack.WriteTitleList(lists);
 

@@ -4,19 +4,23 @@
 
 namespace fx {
 
-void DispatchCategory(const PackageSection& section, const EffectCategory& category,
-                      HostLists& lists, DispatchReport& report) {
-  for (std::string& item : EntriesOf(section.table, category)) {
-    EntryReport entry = AddCategoryEntry(lists, category, item);
-    report.items.push_back({&category, std::move(item), std::move(entry)});
+const EffectCategory* SectionDispatch::Next() {
+  if (next_ > kEffectCategories.size()) return nullptr;
+  if (next_ == kEffectCategories.size()) {
+    ++next_;
+    if (RegistersTitle(section_.table)) {
+      TitleList* titles = lists_.Titles();
+      report_.title =
+          titles ? RegisterTitlePackage(*titles, packageName_) : TitleOutcome::kUnreadable;
+    }
+    return nullptr;
   }
-}
-
-void DispatchTitle(const PackageSection& section, const std::string& packageName, HostLists& lists,
-                   DispatchReport& report) {
-  if (!RegistersTitle(section.table)) return;
-  TitleList* titles = lists.Titles();
-  report.title = titles ? RegisterTitlePackage(*titles, packageName) : TitleOutcome::kUnreadable;
+  const EffectCategory& category = kEffectCategories[next_++];
+  for (std::string& item : EntriesOf(section_.table, category)) {
+    EntryReport entry = AddCategoryEntry(lists_, category, item);
+    report_.items.push_back({&category, std::move(item), std::move(entry)});
+  }
+  return &category;
 }
 
 DeclaredLines DeclaredLinesOf(const PackageTable& table) {
@@ -35,12 +39,10 @@ DeclaredLines DeclaredLinesOf(const PackageTable& table) {
 
 DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,
                                       HostLists& lists) {
-  DispatchReport report;
-  for (const EffectCategory& category : kEffectCategories) {
-    DispatchCategory(section, category, lists, report);
+  SectionDispatch dispatch(section, packageName, lists);
+  while (dispatch.Next() != nullptr) {
   }
-  DispatchTitle(section, packageName, lists, report);
-  return report;
+  return dispatch.Report();
 }
 
 }  // namespace fx

@@ -2,6 +2,7 @@
 // the title list when the section asks for it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,24 +26,37 @@ struct DispatchReport {
   std::optional<TitleOutcome> title;  // when the section registers the package
 };
 
-// Merges the entries of category's key in section, one by one, into the category's list in
-// lists (AddCategoryEntry), and adds what became of each to report.
-void DispatchCategory(const PackageSection& section, const EffectCategory& category,
-                      HostLists& lists, DispatchReport& report);
+// Dispatches a section that was read, one category at a time in the order of
+// kEffectCategories (each entry merged into the category's list in lists, which reads its file
+// at the first entry), then the title: the package is registered in the title list when the
+// section's "Dir" is "MovieTitle" (a title file that exists but cannot be read is left alone,
+// TitleOutcome::kUnreadable). Each call of Next() hands the category just dispatched to its
+// caller, which may write its list and free it before the next one is read; the report copies
+// what it needs and stays valid when a list is freed.
+class SectionDispatch {
+ public:
+  SectionDispatch(const PackageSection& section, const std::string& packageName, HostLists& lists)
+      : section_(section), packageName_(packageName), lists_(lists) {}
 
-// Registers packageName in the title list of lists (read from its file first) when the section's
-// "Dir" is "MovieTitle", and says so in report. A title file that exists but cannot be read is
-// left alone (TitleOutcome::kUnreadable).
-void DispatchTitle(const PackageSection& section, const std::string& packageName, HostLists& lists,
-                   DispatchReport& report);
+  // Dispatches the next category and returns it; after the last one, dispatches the title and
+  // returns null.
+  const EffectCategory* Next();
+
+  const DispatchReport& Report() const { return report_; }
+
+ private:
+  const PackageSection& section_;
+  std::string packageName_;
+  HostLists& lists_;
+  std::size_t next_ = 0;
+  DispatchReport report_;
+};
 
 // What dispatching table would merge: every entry of every category that has a group and a
 // line, and the title when "Dir" is "MovieTitle".
 DeclaredLines DeclaredLinesOf(const PackageTable& table);
 
-// Acts on a section that was read: each category in the order of kEffectCategories
-// (DispatchCategory), then the title (DispatchTitle). The report copies what it needs: it stays
-// valid when a list is freed.
+// The whole of a SectionDispatch at once.
 DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,
                                       HostLists& lists);
 

@@ -125,18 +125,16 @@ TEST_F(DispatchTest, ACategoryDispatchedHoldsItsEntriesAndNothingOfLaterOnes) {
   dir.Write("ExEffConfig.ini", "[P]\nScene=G>s\nTextIn=G>a;G>b\nDir=MovieTitle\n");
   const PackageSection section = ReadPackageSection(dir.PathOf("ExEffConfig.ini"), "P");
   std::vector<std::string> seen;
-  DispatchReport report;
-  for (const EffectCategory& category : kEffectCategories) {
-    DispatchCategory(section, category, lists, report);
+  SectionDispatch dispatch(section, "P", lists);
+  while (const EffectCategory* category = dispatch.Next()) {
     std::string lines;
     for (size_t row = 0; row < kCategoryCount; ++row) {
       for (const std::string& line : ListLines(row)) lines += " " + line;
     }
-    seen.push_back(std::string(category.key) + ":" + lines);
+    seen.push_back(std::string(category->key) + ":" + lines);
     EXPECT_FALSE(lists.titlesLoad.has_value());
   }
-  DispatchTitle(section, "P", lists, report);
-  EXPECT_EQ(report.title, TitleOutcome::kAdded);
+  EXPECT_EQ(dispatch.Report().title, TitleOutcome::kAdded);
   EXPECT_EQ(seen, (std::vector<std::string>{"TextIn: +G a b", "TextStay: +G a b", "TextOut: +G a b",
                                             "Style: +G a b", "Adjust: +G a b", "Tone: +G a b",
                                             "Scene: +G a b +G s"}));
