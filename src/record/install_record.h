@@ -113,10 +113,11 @@ class RecordForAppending {
  public:
   // kRead, kMissing (a record is made by Append()), or kFailed with reason: the record exists
   // but cannot be read, or is not a record this program can write. Keeps what the
-  // installations of package did (History()).
+  // installations of package did, and the last installation (History()).
   LoadResult Read(const std::string& path, std::string_view package);
 
-  // Every installation the record holds, in order, but with the events of the package's only.
+  // Every installation the record holds, in order, but with the events of the package's and
+  // of the last one only.
   const InstallRecord& History() const { return history_; }
 
   // Whether installation adds nothing to the record: it only found lines, which the record's
@@ -129,8 +130,7 @@ class RecordForAppending {
 
  private:
   std::string path_;
-  std::string bytes_;           // the record in the current format, its lines ending in LF
-  std::string_view lastBlock_;  // the lines of its last installation
+  std::string bytes_;  // the record in the current format, its lines ending in LF
   InstallRecord history_;
 };
 

@@ -397,6 +397,11 @@ TEST_F(RecordForAppendingTest, RepeatsOnlyWhatTheLastInstallationOfThePackageLef
       "found\tToneList.txt\tWarm\tWarm:=1\n"
       "title\tadded\n");
   const std::string untitled = Crlf("fxinstall-record\t2\ninstall\tP\nfound\tToneList.txt\tW\tw\n");
+  // Its texts are what it holds, not how they are written: a comment is none, a CR within a
+  // field is one.
+  const std::string edited = Crlf(
+      "fxinstall-record\t2\ninstall\tP\nfound\tToneList.txt\tW\tw\n"
+      "#\tToneList.txt\tW\tx\nfound\tSceneList.txt\tA\rB\tC\n");
   const RecordEvent added = Event(EventKind::kFound, kScene, "Na\tture", "A\\B");
   const RecordEvent changed = Event(EventKind::kFound, kTextIn, "Fade", "n:=2");
   const RecordEvent found = Event(EventKind::kFound, kTone, "Warm", "Warm:=1");
@@ -466,6 +471,16 @@ TEST_F(RecordForAppendingTest, RepeatsOnlyWhatTheLastInstallationOfThePackageLef
        "P",
        {Event(EventKind::kSectionCreated, kScene, "Na\tture"), added},
        false},
+      {"a line only a comment names",
+       &edited,
+       "P",
+       {Event(EventKind::kFound, kTone, "W", "x")},
+       false},
+      {"a group with a CR, which the record holds unescaped",
+       &edited,
+       "P",
+       {Event(EventKind::kFound, kTone, "W", "w"), Event(EventKind::kFound, kScene, "A\rB", "C")},
+       true},
       {"no record", nullptr, "P", {found}, false},
   };
   for (const auto& c : kCases) {
