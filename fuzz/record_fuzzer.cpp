@@ -53,16 +53,6 @@ Installation FoundAgain(const Installation& installation) {
   return again;
 }
 
-// Whether every CR of bytes ends a line: a CR within a line is written "\r" by this program,
-// and a record written by hand with one is compared as other bytes.
-bool CrOnlyInLineEnds(std::string_view bytes) {
-  for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos;
-       cr = bytes.find('\r', cr + 1)) {
-    if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,13 +76,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FX_FUZZ_CHECK(record.installations.empty());
   }
 
+  // Read for the package of the last installation: its installations keep their events.
   RecordForAppending appending;
-  const LoadResult read = appending.Read(path);
+  const std::string_view package =
+      record.installations.empty() ? "fuzz" : record.installations.back().package;
+  const LoadResult read = appending.Read(path, package);
   FX_FUZZ_CHECK(read.status == load.status);
   FX_FUZZ_CHECK(read.reason == load.reason);
   if (read.status != platform::OpenStatus::kRead) return 0;
 
-  if (!record.installations.empty() && CrOnlyInLineEnds(bytes)) {
+  const std::vector<Installation>& history = appending.History().installations;
+  FX_FUZZ_CHECK(history.size() == record.installations.size());
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    FX_FUZZ_CHECK(history[i].package == record.installations[i].package);
+    if (history[i].package == package) {
+      FX_FUZZ_CHECK(history[i].events == record.installations[i].events);
+    }
+  }
+  if (!record.installations.empty()) {
     FX_FUZZ_CHECK(appending.Repeats(FoundAgain(record.installations.back())));
   }
   FX_FUZZ_CHECK(appending.Append(Appended()).ok);

@@ -8,7 +8,7 @@
 #include "app/write_back.h"
 #include "effects/host_lists.h"
 #include "package/dispatch.h"
-#include "record/install_record.h"
+#include "record/installation_recorder.h"
 
 namespace fx {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_set>
+#include <utility>
 
 #include "effects/list_file.h"
 #include "effects/merge_index.h"
@@ -99,15 +100,24 @@ bool Overwrites(std::string_view line, std::string_view old) {
   return !name.empty() && NameOfLine(old) == name;
 }
 
-// Reads the lines of a record, of either version, into installations.
+// Whether line, read from file, ended in CR LF (the reader leaves the CR out of the line).
+bool EndedInCrLf(const platform::TextFileReader& file, std::string_view line) {
+  const std::string_view text = file.Text();
+  const auto end = static_cast<std::size_t>(line.data() + line.size() - text.data());
+  return end < text.size() && text[end] == '\r';
+}
+
+// Reads the lines of a record, of either version, into installations: the one reader of the
+// format, which says whether a file is a record, of which version, and what it holds.
 class RecordParser {
  public:
-  // Without keepEvents, the lines are checked and the installations named, but no event is
-  // kept (except those of the installations of keepOf, when it is given): for a caller that
-  // only needs to know that the record is one, and what one package did.
-  explicit RecordParser(InstallRecord& record, bool keepEvents = true,
-                        std::optional<std::string_view> keepOf = std::nullopt)
-      : record_(record), keepEvents_(keepEvents), keepOf_(keepOf) {}
+  // With keepOnlyOf, every line is checked and every installation named, but only the events
+  // of keepOnlyOf's installations and of the last installation are kept: for an installation
+  // about to append, which takes out only what its package put there and repeats only the
+  // last installation.
+  explicit RecordParser(InstallRecord& record,
+                        std::optional<std::string_view> keepOnlyOf = std::nullopt)
+      : record_(record), keepOnlyOf_(keepOnlyOf) {}
 
   // False, with reason, at the first line that is not of the format.
   bool Parse(platform::TextFileReader& file, std::string& reason) {
@@ -120,6 +130,7 @@ class RecordParser {
       bool ok = false;
       if (version_ == 0) {
         ok = ReadVersion(fields, reason);
+        startsAsWritten_ = ok && number == 1 && EndedInCrLf(file, line);
         // A record of the first version has no version line: its first line is a block's.
         if (!ok && version_ == 1) ok = ParseFirstVersion(fields);
       } else {
@@ -132,6 +143,10 @@ class RecordParser {
     }
     return true;
   }
+
+  // Whether the record starts as this program writes it: its first line is the current
+  // version's, ending in CR LF.
+  bool StartsAsWritten() const { return startsAsWritten_; }
 
  private:
   bool ReadVersion(const std::vector<std::string_view>& fields, std::string& reason) {
@@ -162,8 +177,15 @@ class RecordParser {
   bool StartInstallation(const std::vector<std::string_view>& fields) {
     const auto package = fields.size() == 2 ? Text(fields[1]) : std::nullopt;
     if (!package || package->empty()) return false;
-    record_.installations.push_back({*package, {}});
-    keeping_ = keepEvents_ || *package == keepOf_;
+    // The installation before this one is no longer the last: its events go unless its package
+    // is kept, and their room is used again.
+    std::vector<RecordEvent> events;
+    if (!record_.installations.empty() && keepOnlyOf_ &&
+        record_.installations.back().package != *keepOnlyOf_) {
+      events.swap(record_.installations.back().events);
+      events.clear();
+    }
+    record_.installations.push_back({*package, std::move(events)});
     return true;
   }
   bool AddTitle(const std::vector<std::string_view>& fields, std::string_view found) {
@@ -254,15 +276,14 @@ class RecordParser {
   }
 
   bool Add(const RecordEvent& event) {
-    if (keeping_) record_.installations.back().events.push_back(event);
+    record_.installations.back().events.push_back(event);
     return true;
   }
 
   InstallRecord& record_;
-  bool keepEvents_;
-  std::optional<std::string_view> keepOf_;
-  bool keeping_ = false;  // the events of the installation being read are kept
-  int version_ = 0;       // 0: no record line read yet
+  std::optional<std::string_view> keepOnlyOf_;
+  int version_ = 0;  // 0: no record line read yet
+  bool startsAsWritten_ = false;
 };
 
 void FormatEvent(const RecordEvent& event, std::string& text) {
@@ -322,15 +343,20 @@ LoadResult ReadRecordFile(platform::TextFileReader& file, const std::string& pat
   return result;
 }
 
-// A line's key: its file, group, and name (or whole text, for a line without a name).
-std::string KeyOf(RecordFileIndex file, std::string_view group, std::string_view line) {
-  const std::string_view name = NameOfLine(line);
-  std::string key(1, static_cast<char>(file));
-  key += group;
-  key += name.empty() ? '\1' : '\2';
-  key += name.empty() ? line : name;
-  return key;
-}
+// A line as an installation left it: its list, group and text, whatever it found.
+struct LineLeft {
+  RecordFileIndex file;
+  std::string_view group;
+  std::string_view line;
+  bool operator==(const LineLeft&) const = default;
+};
+
+struct LineLeftHash {
+  std::size_t operator()(const LineLeft& left) const {
+    const std::hash<std::string_view> hash;
+    return (hash(left.group) * 31 + hash(left.line)) * 11 + left.file;
+  }
+};
 
 }  // namespace
 
@@ -400,24 +426,22 @@ SaveResult SaveInstallRecord(const InstallRecord& record, const std::string& pat
 LoadResult RecordForAppending::Read(const std::string& path, std::string_view package) {
   path_ = path;
   bytes_.clear();
-  lastBlock_ = {};
   history_ = InstallRecord();
   platform::TextFileReader file;
   LoadResult result = ReadRecordFile(file, path);
   if (result.status != platform::OpenStatus::kRead) return result;
-  const std::string_view text = file.Text();
-  // A record of the current version is taken as it is, once every line is checked: a line that
-  // is not of the format refuses it, as it does for LoadInstallRecord().
-  const std::string header = std::string(kVersionKey) + '\t' + std::to_string(kRecordVersion);
-  if (text.substr(0, header.size() + 2) == header + "\r\n") {
-    // Checked line by line; only the package's installations are kept: an installation adds
-    // to the record, and takes out only what the package's own earlier ones put there.
-    if (!RecordParser(history_, /*keepEvents=*/false, package).Parse(file, result.reason)) {
-      result.status = platform::OpenStatus::kFailed;
-      history_ = InstallRecord();
-      return result;
-    }
-    // The CR of each line end goes; a CR within a line is part of it.
+  // Checked line by line, as LoadInstallRecord() checks it; only the events of the package's
+  // installations are kept, and the last installation's: an installation adds to the record,
+  // takes out only what the package's own earlier ones put there, and repeats only the last.
+  RecordParser parser(history_, package);
+  if (!parser.Parse(file, result.reason)) {
+    result.status = platform::OpenStatus::kFailed;
+    history_ = InstallRecord();
+    return result;
+  }
+  if (parser.StartsAsWritten()) {
+    // Taken as it is. The CR of each line end goes; a CR within a line is part of it.
+    const std::string_view text = file.Text();
     bytes_.reserve(text.size());
     std::size_t start = 0;
     for (std::size_t cr; (cr = text.find("\r\n", start)) != std::string_view::npos;
@@ -426,43 +450,36 @@ LoadResult RecordForAppending::Read(const std::string& path, std::string_view pa
     }
     bytes_.append(text, start);
     history_.text.Adopt(file.TakeBytes());
-  } else {
-    // Anything else is read whole: converted when it is a record of the first version,
-    // refused otherwise.
-    const LoadResult loaded = LoadInstallRecord(history_, path);
-    if (loaded.status != platform::OpenStatus::kRead) return loaded;
-    bytes_ = RecordHeader();
-    for (const Installation& installation : history_.installations) {
-      FormatInstallation(installation, bytes_);
-    }
+    return result;
   }
-  const std::size_t install = bytes_.rfind("\ninstall\t");  // lines end in LF here
-  if (install != std::string::npos) lastBlock_ = std::string_view(bytes_).substr(install + 1);
+  // Anything else (a record of the first version, an empty file, a version line after comments
+  // or without its CR) is written anew in the current format, from every installation's
+  // events: the record is read again whole.
+  history_ = InstallRecord();
+  const LoadResult loaded = LoadInstallRecord(history_, path);
+  if (loaded.status != platform::OpenStatus::kRead) return loaded;
+  bytes_ = RecordHeader();
+  for (const Installation& installation : history_.installations) {
+    FormatInstallation(installation, bytes_);
+  }
   return result;
 }
 
 bool RecordForAppending::Repeats(const Installation& installation) const {
-  const std::string install = "install\t" + Escaped(installation.package) + '\n';
-  if (!lastBlock_.starts_with(install)) return false;  // another package, or none
-  // What the last installation left, each as "LIST TAB GROUP TAB NEW", however it got there.
-  std::unordered_set<std::string_view> left;
+  if (history_.installations.empty()) return false;
+  const Installation& last = history_.installations.back();
+  if (last.package != installation.package) return false;
+  // What the last installation left, however it got there, and whether it listed the title.
+  std::unordered_set<LineLeft, LineLeftHash> left;
   bool title = false;
-  for (std::string_view rest = lastBlock_.substr(install.size()); !rest.empty();) {
-    const std::size_t end = std::min(rest.find('\n'), rest.size() - 1);
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end + 1);
-    title = title || line.starts_with("title\t");
-    if (line.starts_with("changed\t")) line = line.substr(0, line.rfind('\t'));
-    const std::size_t kind = line.find('\t');
-    if (kind != std::string_view::npos) left.insert(line.substr(kind + 1));
+  for (const RecordEvent& event : last.events) {
+    if (event.IsLine()) left.insert({event.file, event.group, event.line});
+    title = title || event.IsTitle();
   }
-  std::string mine;
   for (const RecordEvent& event : installation.events) {
     if (event.kind == EventKind::kTitleFound && title) continue;
     if (event.kind != EventKind::kFound) return false;  // it changed something
-    mine.clear();
-    FormatEvent(event, mine);
-    if (!left.contains(std::string_view(mine).substr(6, mine.size() - 7))) return false;
+    if (!left.contains({event.file, event.group, event.line})) return false;
   }
   return true;
 }
@@ -476,68 +493,6 @@ SaveResult RecordForAppending::Append(const Installation& installation) const {
   std::string text = bytes_.empty() ? RecordHeader() : bytes_;
   if (!installation.events.empty()) FormatInstallation(installation, text);
   return WriteRecordText(path_, text);
-}
-
-InstallationRecorder::InstallationRecorder(std::string_view package) {
-  record_.installations.push_back({record_.text.Add(package), {}});
-}
-
-void InstallationRecorder::FileCreated(RecordFileIndex file) {
-  record_.installations[0].events.push_back({EventKind::kFileCreated, file, {}, {}, {}});
-}
-
-void InstallationRecorder::Entry(const EffectCategory& category, const EntryReport& report) {
-  const MergeReport& merge = report.merge;
-  std::optional<std::string_view> before;
-  switch (merge.outcome) {
-    case MergeOutcome::kSectionCreated:
-    case MergeOutcome::kLineAppended:
-      break;
-    case MergeOutcome::kLineOverwritten:
-      before = merge.oldLine;
-      break;
-    case MergeOutcome::kAlreadyPresent:
-      before = report.entry.line;
-      break;
-    case MergeOutcome::kIgnoredNoGroup:
-    case MergeOutcome::kIgnoredEmptyLine:
-    case MergeOutcome::kListUnreadable:
-      return;
-  }
-  std::vector<RecordEvent>& events = record_.installations[0].events;
-  const auto file = static_cast<RecordFileIndex>(category.row);
-  const std::string_view group = record_.text.Add(report.entry.group);
-  const std::string_view line = record_.text.Add(report.entry.line);
-  if (merge.outcome == MergeOutcome::kSectionCreated) {
-    events.push_back({EventKind::kSectionCreated, file, group, {}, {}});
-  }
-  const auto [known, added] = lines_.try_emplace(KeyOf(file, group, line), events.size());
-  if (added) {
-    if (before) before = record_.text.Add(*before);
-    events.push_back(LineEvent(file, group, before, line));
-  } else {
-    // The same line again: it keeps what the first entry found and takes the last one's text.
-    RecordEvent& event = events[known->second];
-    event = LineEvent(file, group, event.Before(), line);
-  }
-}
-
-void InstallationRecorder::Title(TitleOutcome outcome) {
-  if (outcome == TitleOutcome::kUnreadable) return;
-  record_.installations[0].events.push_back(
-      {outcome == TitleOutcome::kAdded ? EventKind::kTitleAdded : EventKind::kTitleFound,
-       kTitleFileIndex,
-       {},
-       {},
-       {}});
-}
-
-Installation InstallationRecorder::Of(ChangeMask files) const {
-  Installation installation{record_.installations[0].package, {}};
-  for (const RecordEvent& event : record_.installations[0].events) {
-    if (files & RecordFileBit(event.file)) installation.events.push_back(event);
-  }
-  return installation;
 }
 
 }  // namespace fx

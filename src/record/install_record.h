@@ -34,7 +34,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "effects/effect_category.h"
@@ -113,10 +112,11 @@ class RecordForAppending {
  public:
   // kRead, kMissing (a record is made by Append()), or kFailed with reason: the record exists
   // but cannot be read, or is not a record this program can write. Keeps what the
-  // installations of package did (History()).
+  // installations of package did, and the last installation (History()).
   LoadResult Read(const std::string& path, std::string_view package);
 
-  // Every installation the record holds, in order, but with the events of the package's only.
+  // Every installation the record holds, in order, but with the events of the package's and
+  // of the last one only.
   const InstallRecord& History() const { return history_; }
 
   // Whether installation adds nothing to the record: it only found lines, which the record's
@@ -129,29 +129,8 @@ class RecordForAppending {
 
  private:
   std::string path_;
-  std::string bytes_;           // the record in the current format, its lines ending in LF
-  std::string_view lastBlock_;  // the lines of its last installation
+  std::string bytes_;  // the record in the current format, its lines ending in LF
   InstallRecord history_;
-};
-
-// Gathers what one installation does, entry by entry, into one event for each file, section
-// and line it touches: the first entry's "before" and the last one's "after".
-class InstallationRecorder {
- public:
-  explicit InstallationRecorder(std::string_view package);
-
-  // The category's list file, or the title list, was missing.
-  void FileCreated(RecordFileIndex file);
-  // What merging one entry did (an ignored entry or an unreadable list records nothing).
-  void Entry(const EffectCategory& category, const EntryReport& report);
-  void Title(TitleOutcome outcome);
-
-  // What was recorded about the files whose bits are in files (those written), in order.
-  Installation Of(ChangeMask files) const;
-
- private:
-  InstallRecord record_;  // one installation, and the texts its events view
-  std::unordered_map<std::string, std::size_t> lines_;  // a line's key -> its event
 };
 
 }  // namespace fx

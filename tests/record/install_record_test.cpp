@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "effects/merge_index.h"
+#include "support/host_dir.h"
+#include "support/record_events.h"
 #include "support/temp_dir.h"
 
 namespace fx {
@@ -24,39 +25,18 @@ static void PrintTo(OpenStatus status, std::ostream* out) {
 
 }  // namespace platform
 
-// Failures name the event's fields instead of dumping its bytes.
-static void PrintTo(const RecordEvent& event, std::ostream* out) {
-  static constexpr const char* kKinds[] = {"file",  "section",     "added",      "changed",
-                                           "found", "title added", "title found"};
-  *out << "{" << kKinds[static_cast<int>(event.kind)] << " " << int(event.file) << " \""
-       << event.group << "\" \"" << event.line << "\" \"" << event.oldLine << "\"}";
-}
-
 namespace {
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 using platform::OpenStatus;
-
-constexpr RecordFileIndex kTextIn = 0;
-constexpr RecordFileIndex kTextStay = 1;
-constexpr RecordFileIndex kTextOut = 2;
-constexpr RecordFileIndex kStyle = 3;
-constexpr RecordFileIndex kAdjust = 4;
-constexpr RecordFileIndex kTone = 5;
-constexpr RecordFileIndex kScene = 6;
-constexpr RecordFileIndex kTitle = kTitleFileIndex;
+using namespace test;
 
 // What every record written by this program starts with.
 constexpr char kHead[] =
     "fxinstall-record\t2\r\n"
     "# What each installation found and left in the lists, in the order they ran, so that\r\n"
     "# fxremove can undo one exactly. Written by fxinstall and fxremove; do not edit.\r\n";
-
-RecordEvent Event(EventKind kind, RecordFileIndex file, std::string_view group = {},
-                  std::string_view line = {}, std::string_view oldLine = {}) {
-  return {kind, file, group, line, oldLine};
-}
 
 // text with every LF as CR LF, as the record's lines end.
 std::string Crlf(std::string_view text) {
@@ -397,6 +377,11 @@ TEST_F(RecordForAppendingTest, RepeatsOnlyWhatTheLastInstallationOfThePackageLef
       "found\tToneList.txt\tWarm\tWarm:=1\n"
       "title\tadded\n");
   const std::string untitled = Crlf("fxinstall-record\t2\ninstall\tP\nfound\tToneList.txt\tW\tw\n");
+  // Its texts are what it holds, not how they are written: a comment is none, a CR within a
+  // field is one.
+  const std::string edited = Crlf(
+      "fxinstall-record\t2\ninstall\tP\nfound\tToneList.txt\tW\tw\n"
+      "#\tToneList.txt\tW\tx\nfound\tSceneList.txt\tA\rB\tC\n");
   const RecordEvent added = Event(EventKind::kFound, kScene, "Na\tture", "A\\B");
   const RecordEvent changed = Event(EventKind::kFound, kTextIn, "Fade", "n:=2");
   const RecordEvent found = Event(EventKind::kFound, kTone, "Warm", "Warm:=1");
@@ -466,6 +451,16 @@ TEST_F(RecordForAppendingTest, RepeatsOnlyWhatTheLastInstallationOfThePackageLef
        "P",
        {Event(EventKind::kSectionCreated, kScene, "Na\tture"), added},
        false},
+      {"a line only a comment names",
+       &edited,
+       "P",
+       {Event(EventKind::kFound, kTone, "W", "x")},
+       false},
+      {"a group with a CR, which the record holds unescaped",
+       &edited,
+       "P",
+       {Event(EventKind::kFound, kTone, "W", "w"), Event(EventKind::kFound, kScene, "A\rB", "C")},
+       true},
       {"no record", nullptr, "P", {found}, false},
   };
   for (const auto& c : kCases) {
@@ -490,127 +485,84 @@ TEST_F(RecordForAppendingTest, RepeatsWhatAFirstVersionRecordLeft) {
   EXPECT_FALSE(appending.Repeats({"P", {Event(EventKind::kFound, kScene, "G", "n:=1")}}));
 }
 
-constexpr MergeOutcome kSectionCreated = MergeOutcome::kSectionCreated;
-constexpr MergeOutcome kLineAppended = MergeOutcome::kLineAppended;
-constexpr MergeOutcome kLineOverwritten = MergeOutcome::kLineOverwritten;
-constexpr MergeOutcome kAlreadyPresent = MergeOutcome::kAlreadyPresent;
+// The record is written before any list takes its place: a record that exists but cannot be
+// written stops the installation before anything changes, and a retry finishes.
+TEST(InstallRecordInRunsTest, ARecordThatCannotBeWrittenStopsTheInstallation) {
+  test::HostDir host;
+  host.dir.Write("SceneList.txt", "+G\r\nn:=0\r\n");
+  host.dir.Write("ExEffConfig.ini", "[Q]\nScene=H>q\n[P]\nScene=G>n:=1\n");
+  ASSERT_EQ(host.Install("Q"), 0);
+  const std::string record = host.dir.Read("fxinstall-record.txt").value();
+  const std::string scene = host.dir.Read("SceneList.txt").value();
+  const std::string path = host.dir.PathOf("fxinstall-record.txt");
+  {
+    test::FileHolder holder(path);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_EQ(host.Install("P"), 2);
+    EXPECT_EQ(host.err.str(), "fxinstall: cannot record the installation in " + path +
+                                  ": locked by another process; nothing was installed, since "
+                                  "fxremove could not undo it: make the record writable, or "
+                                  "close the program that holds it, and run the setup again\n");
+    EXPECT_EQ(host.dir.Read("SceneList.txt"), scene);
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_EQ(host.Install("P"), 2);
+  EXPECT_NE(host.err.str().find("the file is read-only; nothing was installed"), std::string::npos)
+      << host.err.str();
+  EXPECT_EQ(host.dir.Read("SceneList.txt"), scene);
+  EXPECT_EQ(host.dir.Read("fxinstall-record.txt"), record);
+  EXPECT_EQ(host.dir.List(),
+            (std::vector<std::string>{"ExEffConfig.ini", "SceneList.txt", "fxinstall-record.txt"}));
 
-// One merge entry of the tests below.
-struct Merged {
-  RecordFileIndex file;
-  const char* group;
-  const char* line;
-  MergeOutcome outcome;
-  const char* oldLine = "";
-};
-
-void Record(InstallationRecorder& recorder, const Merged& merged) {
-  // The report goes away after the call, as an installation's do: the recorder keeps copies.
-  EntryReport report;
-  report.entry = {merged.group, std::string(NameOfLine(merged.line)), merged.line};
-  report.merge.outcome = merged.outcome;
-  report.merge.oldLine = merged.oldLine;
-  recorder.Entry(kEffectCategories[merged.file], report);
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(host.Install("P"), 0) << host.err.str();
+  EXPECT_EQ(host.Remove("P"), 0) << host.err.str();
+  EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn:=0\n\n+H\nq\n\n");
 }
 
-TEST(InstallationRecorderTest, GivesOneEventForEachLineFromItsFirstBeforeToItsLastAfter) {
+// A record cut off in its last line, or of a later version, is never guessed at.
+TEST(InstallRecordInRunsTest, ARecordThatIsNotWholeIsRefused) {
   const struct {
-    const char* rule;
-    std::vector<Merged> entries;
-    std::vector<RecordEvent> events;
-  } kCases[] = {
-      {"each outcome",
-       {{kScene, "Nature", "Dusk", kLineAppended},
-        {kTextIn, "Fade", "New", kSectionCreated},
-        {kTextStay, "Hold", "Hold:=2", kLineOverwritten, "Hold:=1"},
-        {kTone, "Warm", "Warm:=1", kAlreadyPresent}},
-       {Event(EventKind::kAdded, kScene, "Nature", "Dusk"),
-        Event(EventKind::kSectionCreated, kTextIn, "Fade"),
-        Event(EventKind::kAdded, kTextIn, "Fade", "New"),
-        Event(EventKind::kChanged, kTextStay, "Hold", "Hold:=2", "Hold:=1"),
-        Event(EventKind::kFound, kTone, "Warm", "Warm:=1")}},
-      {"ignored entries and unreadable lists",
-       {{kScene, "", "x", MergeOutcome::kIgnoredNoGroup},
-        {kScene, "G", "", MergeOutcome::kIgnoredEmptyLine},
-        {kScene, "G", "x", MergeOutcome::kListUnreadable}},
-       {}},
-      {"overwritten twice: the first OLD, the last NEW",
-       {{kScene, "G", "n:=2", kLineOverwritten, "n:=1"},
-        {kScene, "G", "x", kLineAppended},
-        {kScene, "G", "n:=3", kLineOverwritten, "n:=2"}},
-       {Event(EventKind::kChanged, kScene, "G", "n:=3", "n:=1"),
-        Event(EventKind::kAdded, kScene, "G", "x")}},
-      {"overwritten and back: found",
-       {{kScene, "G", "n:=2", kLineOverwritten, "n:=1"},
-        {kScene, "G", "n:=1", kLineOverwritten, "n:=2"}},
-       {Event(EventKind::kFound, kScene, "G", "n:=1")}},
-      {"added, then overwritten: added",
-       {{kScene, "G", "n:=1", kLineAppended}, {kScene, "G", "n:=2", kLineOverwritten, "n:=1"}},
-       {Event(EventKind::kAdded, kScene, "G", "n:=2")}},
-      {"found, then overwritten: changed",
-       {{kScene, "G", "n:=1", kAlreadyPresent}, {kScene, "G", "n:=2", kLineOverwritten, "n:=1"}},
-       {Event(EventKind::kChanged, kScene, "G", "n:=2", "n:=1")}},
-      {"a plain line added, then found: added",
-       {{kScene, "G", "x", kLineAppended}, {kScene, "G", "x", kAlreadyPresent}},
-       {Event(EventKind::kAdded, kScene, "G", "x")}},
-      {"a section created, then a line more in it",
-       {{kScene, "G", "a", kSectionCreated}, {kScene, "G", "b", kLineAppended}},
-       {Event(EventKind::kSectionCreated, kScene, "G"), Event(EventKind::kAdded, kScene, "G", "a"),
-        Event(EventKind::kAdded, kScene, "G", "b")}},
-      {"another group, list or kind of line is another line",
-       {{kScene, "G", "n:=1", kLineAppended},
-        {kScene, "H", "n:=2", kLineAppended},
-        {kTone, "G", "n:=3", kLineAppended},
-        {kScene, "G", "n", kLineAppended}},
-       {Event(EventKind::kAdded, kScene, "G", "n:=1"),
-        Event(EventKind::kAdded, kScene, "H", "n:=2"), Event(EventKind::kAdded, kTone, "G", "n:=3"),
-        Event(EventKind::kAdded, kScene, "G", "n")}},
+    const char* record;
+    const char* reason;
+  } kRecords[] = {
+      {"fxinstall-record\t2\r\ninstall\tP\r\nadded\tSceneList.txt\tG\tn",
+       "its last line is cut off"},
+      {"fxinstall-record\t3\r\ninstall\tP\r\n", "it is a record of version 3"},
   };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.rule);
-    InstallationRecorder recorder(std::string("P"));
-    for (const Merged& merged : c.entries) Record(recorder, merged);
-    const Installation installation = recorder.Of(~ChangeMask{0});
-    EXPECT_EQ(installation.package, "P");
-    EXPECT_EQ(installation.events, c.events);
+  for (const auto& bad : kRecords) {
+    SCOPED_TRACE(bad.record);
+    test::HostDir host;
+    host.dir.Write("SceneList.txt", "+G\r\nn\r\nm\r\n");
+    host.dir.Write("ExEffConfig.ini", "[P]\nScene=G>x\n");
+    host.dir.Write("fxinstall-record.txt", bad.record);
+    EXPECT_EQ(host.Remove("P"), 2);
+    EXPECT_NE(host.err.str().find(bad.reason), std::string::npos) << host.err.str();
+    EXPECT_EQ(host.Install("P"), 2);
+    EXPECT_NE(host.err.str().find(bad.reason), std::string::npos) << host.err.str();
+    EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn\nm\n");
+    EXPECT_EQ(host.dir.Read("fxinstall-record.txt"), bad.record);
   }
 }
 
-TEST(InstallationRecorderTest, KeepsOnlyTheFilesOfTheMask) {
-  InstallationRecorder recorder(std::string("P"));
-  recorder.FileCreated(kScene);
-  Record(recorder, {kScene, "Nature", "Dusk", kLineAppended});
-  Record(recorder, {kTextIn, "Fade", "x", kAlreadyPresent});
-  recorder.FileCreated(kTitle);
-  recorder.Title(TitleOutcome::kAdded);
-  recorder.Title(TitleOutcome::kUnreadable);
-  const RecordEvent sceneFile = Event(EventKind::kFileCreated, kScene);
-  const RecordEvent sceneLine = Event(EventKind::kAdded, kScene, "Nature", "Dusk");
-  const RecordEvent textIn = Event(EventKind::kFound, kTextIn, "Fade", "x");
-  const RecordEvent titleFile = Event(EventKind::kFileCreated, kTitle);
-  const RecordEvent title = Event(EventKind::kTitleAdded, kTitle);
-  const struct {
-    const char* rule;
-    ChangeMask mask;
-    std::vector<RecordEvent> events;
-  } kCases[] = {
-      {"all", ~ChangeMask{0}, {sceneFile, sceneLine, textIn, titleFile, title}},
-      {"the scene list", 0x100, {sceneFile, sceneLine}},
-      {"TextIn and the title list", 0x2 | kTitleListBit, {textIn, titleFile, title}},
-      {"other lists", 0x4 | 0x8 | 0x10 | 0x40 | 0x80, {}},
-      {"none", 0, {}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.rule);
-    const Installation installation = recorder.Of(c.mask);
-    EXPECT_EQ(installation.package, "P");
-    EXPECT_EQ(installation.events, c.events);
-  }
-
-  InstallationRecorder listed(std::string("Q"));
-  listed.Title(TitleOutcome::kAlreadyListed);
-  EXPECT_EQ(listed.Of(kTitleListBit).events,
-            std::vector<RecordEvent>{Event(EventKind::kTitleFound, kTitle)});
+// A record of the first version is read as installations, and written anew in the current
+// format by the next run that changes it.
+TEST(InstallRecordInRunsTest, ARecordOfTheFirstVersionIsConverted) {
+  test::HostDir host;
+  host.dir.Write("SceneList.txt", "+G\r\nn:=2\r\nx\r\n\r\n+N\r\ny\r\n\r\n");
+  host.dir.Write("ExEffConfig.ini", "[Q]\nScene=G>q\n");
+  host.dir.Write("fxinstall-record.txt",
+                 "# What fxinstall changed for each package, so that fxremove can undo it.\r\n"
+                 "package\tP\r\n"
+                 "overwritten\tSceneList.txt\tG\tn:=1\tn:=2\r\n"
+                 "appended\tSceneList.txt\tG\tx\r\n"
+                 "created\tSceneList.txt\tN\ty\r\n");
+  ASSERT_EQ(host.Install("Q"), 0) << host.err.str();
+  EXPECT_EQ(host.Lines("fxinstall-record.txt").rfind("fxinstall-record\t2\n", 0), 0u);
+  ASSERT_EQ(host.Remove("P"), 0) << host.err.str();
+  EXPECT_EQ(host.err.str(), "");
+  EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn:=1\nq\n\n");
 }
 
 }  // namespace

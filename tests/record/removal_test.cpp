@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/check.h"
 #include "support/host_dir.h"
 
@@ -193,86 +191,6 @@ TEST(RemovalHistoryTest, ADeletedLineIsNotCalledAnotherLineOfItsName) {
   EXPECT_EQ(host.err.str(), "fxremove: " + host.dir.PathOf("SceneList.txt") + ": " + expected +
                                 "; it is left as it is\n");
   EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn:=5\n");
-}
-
-// The record is written before any list takes its place: a record that exists but cannot be
-// written stops the installation before anything changes, and a retry finishes.
-TEST(RemovalHistoryTest, ARecordThatCannotBeWrittenStopsTheInstallation) {
-  test::HostDir host;
-  host.dir.Write("SceneList.txt", "+G\r\nn:=0\r\n");
-  host.dir.Write("ExEffConfig.ini", "[Q]\nScene=H>q\n[P]\nScene=G>n:=1\n");
-  ASSERT_EQ(host.Install("Q"), 0);
-  const std::string record = host.dir.Read("fxinstall-record.txt").value();
-  const std::string scene = host.dir.Read("SceneList.txt").value();
-  const std::string path = host.dir.PathOf("fxinstall-record.txt");
-  {
-    test::FileHolder holder(path);
-    ASSERT_TRUE(holder.Holding());
-    EXPECT_EQ(host.Install("P"), 2);
-    EXPECT_EQ(host.err.str(), "fxinstall: cannot record the installation in " + path +
-                                  ": locked by another process; nothing was installed, since "
-                                  "fxremove could not undo it: make the record writable, or "
-                                  "close the program that holds it, and run the setup again\n");
-    EXPECT_EQ(host.dir.Read("SceneList.txt"), scene);
-  }
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  EXPECT_EQ(host.Install("P"), 2);
-  EXPECT_NE(host.err.str().find("the file is read-only; nothing was installed"), std::string::npos)
-      << host.err.str();
-  EXPECT_EQ(host.dir.Read("SceneList.txt"), scene);
-  EXPECT_EQ(host.dir.Read("fxinstall-record.txt"), record);
-  EXPECT_EQ(host.dir.List(),
-            (std::vector<std::string>{"ExEffConfig.ini", "SceneList.txt", "fxinstall-record.txt"}));
-
-  std::filesystem::permissions(
-      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(host.Install("P"), 0) << host.err.str();
-  EXPECT_EQ(host.Remove("P"), 0) << host.err.str();
-  EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn:=0\n\n+H\nq\n\n");
-}
-
-// A record cut off in its last line, or of a later version, is never guessed at.
-TEST(RemovalHistoryTest, ARecordThatIsNotWholeIsRefused) {
-  const struct {
-    const char* record;
-    const char* reason;
-  } kRecords[] = {
-      {"fxinstall-record\t2\r\ninstall\tP\r\nadded\tSceneList.txt\tG\tn",
-       "its last line is cut off"},
-      {"fxinstall-record\t3\r\ninstall\tP\r\n", "it is a record of version 3"},
-  };
-  for (const auto& bad : kRecords) {
-    SCOPED_TRACE(bad.record);
-    test::HostDir host;
-    host.dir.Write("SceneList.txt", "+G\r\nn\r\nm\r\n");
-    host.dir.Write("ExEffConfig.ini", "[P]\nScene=G>x\n");
-    host.dir.Write("fxinstall-record.txt", bad.record);
-    EXPECT_EQ(host.Remove("P"), 2);
-    EXPECT_NE(host.err.str().find(bad.reason), std::string::npos) << host.err.str();
-    EXPECT_EQ(host.Install("P"), 2);
-    EXPECT_NE(host.err.str().find(bad.reason), std::string::npos) << host.err.str();
-    EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn\nm\n");
-    EXPECT_EQ(host.dir.Read("fxinstall-record.txt"), bad.record);
-  }
-}
-
-// A record of the first version is read as installations, and written anew in the current
-// format by the next run that changes it.
-TEST(RemovalHistoryTest, ARecordOfTheFirstVersionIsConverted) {
-  test::HostDir host;
-  host.dir.Write("SceneList.txt", "+G\r\nn:=2\r\nx\r\n\r\n+N\r\ny\r\n\r\n");
-  host.dir.Write("ExEffConfig.ini", "[Q]\nScene=G>q\n");
-  host.dir.Write("fxinstall-record.txt",
-                 "# What fxinstall changed for each package, so that fxremove can undo it.\r\n"
-                 "package\tP\r\n"
-                 "overwritten\tSceneList.txt\tG\tn:=1\tn:=2\r\n"
-                 "appended\tSceneList.txt\tG\tx\r\n"
-                 "created\tSceneList.txt\tN\ty\r\n");
-  ASSERT_EQ(host.Install("Q"), 0) << host.err.str();
-  EXPECT_EQ(host.Lines("fxinstall-record.txt").rfind("fxinstall-record\t2\n", 0), 0u);
-  ASSERT_EQ(host.Remove("P"), 0) << host.err.str();
-  EXPECT_EQ(host.err.str(), "");
-  EXPECT_EQ(host.Lines("SceneList.txt"), "+G\nn:=1\nq\n\n");
 }
 
 }  // namespace
