@@ -68,8 +68,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 std::vector<std::string> KnownKeys() {
   std::vector<std::string> keys;
-  for (const EffectCategory& category : kEffectCategories) keys.emplace_back(category.key);
-  keys.emplace_back(kTitleKey);
+  for (const HostFile& file : kHostFiles) keys.emplace_back(file.key);
   return keys;
 }
 
@@ -93,12 +92,13 @@ std::string Hex(ChangeMask mask) {
   return text;
 }
 
+// The bits of mask in ascending order, each named by what puts something into its file: the
+// key, or where one value of it does, that value ("MovieTitle").
 std::string BitNames(ChangeMask mask) {
   std::vector<std::pair<ChangeMask, std::string>> bits;
-  for (const EffectCategory& category : kEffectCategories) {
-    bits.emplace_back(category.changeBit, std::string(category.key));
+  for (const HostFile& file : kHostFiles) {
+    bits.emplace_back(file.changeBit, std::string(file.value.empty() ? file.key : file.value));
   }
-  bits.emplace_back(kTitleListBit, kTitleValue);
   std::sort(bits.begin(), bits.end());
   std::string names;
   for (const auto& [bit, name] : bits) {
@@ -248,7 +248,7 @@ class PlanOutput {
         break;
       case Effect::kListUnreadable:
         if (step.file == kTitleFileIndex) {
-          Say(Level::kError, std::string("title: ") + kTitleListFile + " cannot be read");
+          Say(Level::kError, "title: " + std::string(kTitleListFile) + " cannot be read");
         } else {
           Say(Level::kError, at + line + ": the list file cannot be read");
         }
@@ -260,7 +260,7 @@ class PlanOutput {
       case Effect::kFileDeleted:
         break;  // said with the files written
       case Effect::kTitleRemoved:
-        Say(Level::kNote, title + " would be removed from " + kTitleListFile);
+        Say(Level::kNote, title + " would be removed from " + std::string(kTitleListFile));
         break;
       case Effect::kTitleStays:
         Say(Level::kNote, title + " was listed before the package: it stays");
@@ -546,13 +546,15 @@ class Checker : PlanOutput {
   void ExplainTitle(TitleOutcome outcome) {
     switch (outcome) {
       case TitleOutcome::kAdded:
-        Say(Level::kNote, "title: " + Quoted(package_) + " would be added to " + kTitleListFile);
+        Say(Level::kNote,
+            "title: " + Quoted(package_) + " would be added to " + std::string(kTitleListFile));
         break;
       case TitleOutcome::kAlreadyListed:
-        Say(Level::kNote, "title: " + Quoted(package_) + " is already listed in " + kTitleListFile);
+        Say(Level::kNote,
+            "title: " + Quoted(package_) + " is already listed in " + std::string(kTitleListFile));
         break;
       case TitleOutcome::kUnreadable:
-        Say(Level::kError, std::string("title: ") + kTitleListFile + " cannot be read");
+        Say(Level::kError, "title: " + std::string(kTitleListFile) + " cannot be read");
         break;
     }
   }
@@ -775,11 +777,11 @@ int ListInstallations(const std::string& appDirectory, std::ostream& out) {
       }
     }
     std::string lists;
-    for (RecordFileIndex file = 0; file < kCategoryCount; ++file) {
-      const Counts& counts = files[file];
+    for (const EffectCategory& category : kEffectCategories) {
+      const Counts& counts = files[category.row];
       if (!counts.touched) continue;
       if (!lists.empty()) lists += ", ";
-      lists += std::string(RecordFileName(file)) + ": " + std::to_string(counts.changed) +
+      lists += std::string(category.listFile) + ": " + std::to_string(counts.changed) +
                " line(s) added or changed";
       if (counts.found > 0) lists += ", " + std::to_string(counts.found) + " found";
       if (counts.sections > 0) lists += ", " + std::to_string(counts.sections) + " new section(s)";
