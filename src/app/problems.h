@@ -59,9 +59,12 @@ std::string HostNotTold(const platform::SendOutcome& outcome);
 std::string Unexpected(const char* what);
 
 // fxremove's lines.
-std::string NoRecord(const std::string& package, const std::string& recordPath);
-// What NoRecord says first: no record of the package in the record at recordPath.
-std::string NoRecordOf(const std::string& package, const std::string& recordPath);
+// No record of the package in the record at recordPath; consequence: what that means for the
+// removal; and how a package installed before records were kept is removed.
+std::string NoRecord(const std::string& package, const std::string& recordPath,
+                     const char* consequence);
+inline constexpr char kNothingChanged[] = "nothing was changed";
+inline constexpr char kRemovalWouldChangeNothing[] = "fxremove would change nothing";
 std::string NoSection(const std::string& package, const std::string& configPath);
 std::string ChangedByHand(const std::string& path, const std::string& group,
                           const std::string& expected, const std::string& now);
@@ -74,5 +77,11 @@ std::string ChangedSinceInstalled(std::string_view expected, std::string_view no
 std::string CannotRestore(const std::string& package);
 // One ChangedByHand line for each line of plan that was changed by hand.
 std::vector<std::string> LinesChangedByHand(const RemovalPlan& plan, const HostLists& lists);
+
+// fxcheck's lines.
+// Another run held directory longer than waited, so it cannot be checked now.
+std::string CannotCheckNow(const std::string& directory, std::chrono::milliseconds waited);
+// The plan's line for a title list that exists but cannot be read.
+std::string TitleListUnreadable();
 
 }  // namespace fx::problem

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "app/check_arguments.h"
 #include "app/install.h"
+#include "app/install_check.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 

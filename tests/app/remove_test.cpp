@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/check.h"
+#include "app/installation_list.h"
+#include "app/removal_check.h"
 #include "support/held_lock.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
@@ -140,7 +142,10 @@ TEST_F(RemoveTest, TheCheckerTellsWhatARemovalWouldDoAndChangesNothing) {
 
   plan.str("");
   EXPECT_EQ(CheckRemoval(dir.Name(), "P3", plan), kCheckFailed);
-  EXPECT_EQ(plan.str().rfind("error: no record of the package P3", 0), 0u) << plan.str();
+  EXPECT_EQ(plan.str(), "error: no record of the package P3 in " +
+                            dir.PathOf("fxinstall-record.txt") +
+                            "; fxremove would change nothing: for a package installed before "
+                            "records were kept, run fxremove --from-config P3\n");
 }
 
 TEST_F(RemoveTest, ALineChangedByHandIsLeftAndNamed) {
@@ -264,7 +269,7 @@ TEST_F(RemoveTest, TheListingOfInstallationsChangesNothingAndWaitsForARun) {
     EXPECT_EQ(check(), kCheckFailed);
   }
   EXPECT_EQ(out.str(), "error: cannot check " + dir.Name() +
-                           " now: another installation there did not finish within a minute\n");
+                           " now: another installation there did not finish within 1 s\n");
   environment.lockTimeout = std::chrono::milliseconds(2000);
   {
     test::HeldLock other(dir.Name(), std::chrono::milliseconds(300));

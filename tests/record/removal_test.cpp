@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/check.h"
+#include "app/removal_check.h"
 #include "support/host_dir.h"
 
 namespace fx {
