@@ -59,19 +59,25 @@ std::string CannotRecord(const std::string& path, const std::string& reason) {
          "; the package was installed, but fxremove cannot undo it";
 }
 
+std::string NoAppDirectory(const std::string& reason, const StoppedRun& stopped) {
+  return NoAppDirectory(reason) + "; " + stopped.consequence;
+}
+
 std::string NoAppDirectory(const std::string& reason) {
-  return "cannot find the program's own directory: " + reason + "; nothing was installed";
+  return "cannot find the program's own directory: " + reason;
 }
 
-std::string OtherInstallationRunning(const std::string& directory,
-                                     std::chrono::milliseconds waited) {
+std::string OtherInstallationRunning(const std::string& directory, std::chrono::milliseconds waited,
+                                     const StoppedRun& stopped) {
   return "another installation in " + platform::DisplayPath(directory) + " did not finish within " +
-         Seconds(waited) + "; nothing was installed: run the setup again once it has finished";
+         Seconds(waited) + "; " + stopped.consequence + ": " + stopped.retry +
+         " once it has finished";
 }
 
-std::string CannotLock(const std::string& directory, const std::string& reason) {
+std::string CannotLock(const std::string& directory, const std::string& reason,
+                       const StoppedRun& stopped) {
   return "cannot lock " + platform::DisplayPath(directory) +
-         " against other installations: " + reason + "; nothing was installed";
+         " against other installations: " + reason + "; " + stopped.consequence;
 }
 
 std::string HostNotTold(const platform::SendOutcome& outcome) {

@@ -40,6 +40,16 @@ inline constexpr char kLeftUnchanged[] = "it is left unchanged";
 inline constexpr char kNothingInstalled[] = "nothing was installed";
 inline constexpr char kNothingRemoved[] = "nothing was removed";
 
+// What a run that changes the host's files says when it stops before changing one: what did
+// not happen, and how to try again. The sentences below say why the run stopped; the program
+// says what that means for its own job.
+struct StoppedRun {
+  const char* consequence;  // kNothingInstalled, kNothingRemoved
+  const char* retry;        // how the user runs it again
+};
+inline constexpr StoppedRun kInstallationStopped = {kNothingInstalled, "run the setup again"};
+inline constexpr StoppedRun kRemovalStopped = {kNothingRemoved, "run fxremove again"};
+
 // One line for each list file that exists but could not be read, which the run left alone.
 std::vector<std::string> FilesLeftUnread(const HostLists& lists);
 
@@ -50,10 +60,14 @@ std::string CannotDelete(const std::string& path, const std::string& reason);
 std::string RecordBlocksInstallation(const std::string& path, const std::string& reason);
 // No installation record can be made: the lists were installed all the same.
 std::string CannotRecord(const std::string& path, const std::string& reason);
+// The program cannot say where it is; the same without a consequence for fxcheck.
+std::string NoAppDirectory(const std::string& reason, const StoppedRun& stopped);
 std::string NoAppDirectory(const std::string& reason);
-std::string OtherInstallationRunning(const std::string& directory,
-                                     std::chrono::milliseconds waited);
-std::string CannotLock(const std::string& directory, const std::string& reason);
+// Another run held the directory's lock longer than waited.
+std::string OtherInstallationRunning(const std::string& directory, std::chrono::milliseconds waited,
+                                     const StoppedRun& stopped);
+std::string CannotLock(const std::string& directory, const std::string& reason,
+                       const StoppedRun& stopped);
 // The line for a host editor that is running but was not told, or nothing.
 std::string HostNotTold(const platform::SendOutcome& outcome);
 std::string Unexpected(const char* what);

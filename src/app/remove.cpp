@@ -117,10 +117,10 @@ ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
 void Run(RemovalRun& run, const RunEnvironment& environment) {
   std::string reason;
   if (!FindAppDirectory(environment.executablePath, run.directory, reason)) {
-    run.report.Problem(problem::NoAppDirectory(reason));
+    run.report.Problem(problem::NoAppDirectory(reason, problem::kRemovalStopped));
     return;
   }
-  ChangeFilesInHostDirectory(run.directory, environment, run.report, [&] {
+  ChangeFilesInHostDirectory(run.directory, environment, problem::kRemovalStopped, run.report, [&] {
     return run.fromConfig ? RemoveDeclaredInConfig(run) : RemoveRecorded(run);
   });
 }
