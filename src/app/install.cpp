@@ -151,10 +151,10 @@ void Run(const std::string& packageName, const RunEnvironment& environment, RunR
   std::string directory;
   std::string reason;
   if (!FindAppDirectory(environment.executablePath, directory, reason)) {
-    report.Problem(problem::NoAppDirectory(reason));
+    report.Problem(problem::NoAppDirectory(reason, problem::kInstallationStopped));
     return;
   }
-  ChangeFilesInHostDirectory(directory, environment, report,
+  ChangeFilesInHostDirectory(directory, environment, problem::kInstallationStopped, report,
                              [&] { return InstallLocked(packageName, directory, report); });
 }
 

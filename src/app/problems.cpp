@@ -2,11 +2,20 @@
 
 #include "app/host_notification.h"
 #include "effects/merge_index.h"
+#include "effects/title_list.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/process.h"
 
 namespace fx::problem {
+namespace {
+
+// A wait for the directory's lock, in whole seconds, rounded up.
+std::string Seconds(std::chrono::milliseconds waited) {
+  return std::to_string((waited.count() + 999) / 1000) + " s";
+}
+
+}  // namespace
 
 std::string CannotRead(const std::string& path, const std::string& reason,
                        const char* consequence) {
@@ -50,20 +59,25 @@ std::string CannotRecord(const std::string& path, const std::string& reason) {
          "; the package was installed, but fxremove cannot undo it";
 }
 
+std::string NoAppDirectory(const std::string& reason, const StoppedRun& stopped) {
+  return NoAppDirectory(reason) + "; " + stopped.consequence;
+}
+
 std::string NoAppDirectory(const std::string& reason) {
-  return "cannot find the program's own directory: " + reason + "; nothing was installed";
+  return "cannot find the program's own directory: " + reason;
 }
 
-std::string OtherInstallationRunning(const std::string& directory,
-                                     std::chrono::milliseconds waited) {
+std::string OtherInstallationRunning(const std::string& directory, std::chrono::milliseconds waited,
+                                     const StoppedRun& stopped) {
   return "another installation in " + platform::DisplayPath(directory) + " did not finish within " +
-         std::to_string((waited.count() + 999) / 1000) +
-         " s; nothing was installed: run the setup again once it has finished";
+         Seconds(waited) + "; " + stopped.consequence + ": " + stopped.retry +
+         " once it has finished";
 }
 
-std::string CannotLock(const std::string& directory, const std::string& reason) {
+std::string CannotLock(const std::string& directory, const std::string& reason,
+                       const StoppedRun& stopped) {
   return "cannot lock " + platform::DisplayPath(directory) +
-         " against other installations: " + reason + "; nothing was installed";
+         " against other installations: " + reason + "; " + stopped.consequence;
 }
 
 std::string HostNotTold(const platform::SendOutcome& outcome) {
@@ -88,20 +102,17 @@ std::string Unexpected(const char* what) {
   return std::string("stopped by an unexpected error: ") + what;
 }
 
-std::string NoRecord(const std::string& package, const std::string& recordPath) {
-  return NoRecordOf(package, recordPath) +
-         "; nothing was changed: for a package installed before records were kept, run "
-         "fxremove --from-config " +
+std::string NoRecord(const std::string& package, const std::string& recordPath,
+                     const char* consequence) {
+  return "no record of the package " + package + " in " + platform::DisplayPath(recordPath) + "; " +
+         consequence +
+         ": for a package installed before records were kept, run fxremove --from-config " +
          package;
 }
 
-std::string NoRecordOf(const std::string& package, const std::string& recordPath) {
-  return "no record of the package " + package + " in " + platform::DisplayPath(recordPath);
-}
-
 std::string NoSection(const std::string& package, const std::string& configPath) {
-  return "no section [" + package + "] in " + platform::DisplayPath(configPath) +
-         "; nothing was changed";
+  return "no section [" + package + "] in " + platform::DisplayPath(configPath) + "; " +
+         kNothingChanged;
 }
 
 std::string ChangedByHand(const std::string& path, const std::string& group,
@@ -129,6 +140,15 @@ std::vector<std::string> LinesChangedByHand(const RemovalPlan& plan, const HostL
 std::string CannotRestore(const std::string& package) {
   return "the lines that " + package +
          " overwrote are not known without a record and cannot be restored";
+}
+
+std::string CannotCheckNow(const std::string& directory, std::chrono::milliseconds waited) {
+  return "cannot check " + platform::DisplayPath(directory) +
+         " now: another installation there did not finish within " + Seconds(waited);
+}
+
+std::string TitleListUnreadable() {
+  return "title: " + std::string(kTitleListFile) + " cannot be read";
 }
 
 }  // namespace fx::problem

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "app/command_line.h"
 #include "app/problems.h"
-#include "app/version.h"
 #include "app/write_back.h"
 #include "effects/host_lists.h"
 #include "package/declared_removal.h"
@@ -35,6 +35,7 @@ constexpr char kRemoveHelp[] =
     "or a wrong command line.\n"
     "fxcheck --remove PackageName shows what fxremove would do; fxcheck --installed lists the\n"
     "installations recorded.\n";
+constexpr ProgramText kRemoveProgram = {"fxremove", kRemoveUsage, kRemoveHelp};
 
 struct RemovalRun {
   std::string package;
@@ -66,7 +67,7 @@ ChangeMask RemoveRecorded(RemovalRun& run) {
   }
   if (!record.Holds(run.package)) {
     run.noRecord = true;
-    run.report.Note(problem::NoRecord(run.package, path));
+    run.report.Note(problem::NoRecord(run.package, path, problem::kNothingChanged));
     return 0;
   }
   HostLists lists(run.directory);
@@ -117,10 +118,10 @@ ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
 void Run(RemovalRun& run, const RunEnvironment& environment) {
   std::string reason;
   if (!FindAppDirectory(environment.executablePath, run.directory, reason)) {
-    run.report.Problem(problem::NoAppDirectory(reason));
+    run.report.Problem(problem::NoAppDirectory(reason, problem::kRemovalStopped));
     return;
   }
-  ChangeFilesInHostDirectory(run.directory, environment, run.report, [&] {
+  ChangeFilesInHostDirectory(run.directory, environment, problem::kRemovalStopped, run.report, [&] {
     return run.fromConfig ? RemoveDeclaredInConfig(run) : RemoveRecorded(run);
   });
 }
@@ -132,12 +133,8 @@ int RemoveEffects(int argc, char** argv, const RunEnvironment& environment) {
     *environment.out << kStartUpFailedMessage << std::flush;
     return kExitStartUpFailed;
   }
-  if (argc == 2 && (argv[1] == std::string_view("--help") || argv[1] == std::string_view("-h"))) {
-    *environment.out << kRemoveUsage << kRemoveHelp << std::flush;
-    return kExitDone;
-  }
-  if (argc == 2 && argv[1] == std::string_view("--version")) {
-    *environment.out << "fxremove " << kVersion << '\n' << std::flush;
+  if (const InfoRequest request = InfoRequestOf(argc, argv); request != InfoRequest::kNone) {
+    WriteInfo(request, kRemoveProgram, *environment.out);
     return kExitDone;
   }
   RemovalRun run;
@@ -146,8 +143,7 @@ int RemoveEffects(int argc, char** argv, const RunEnvironment& environment) {
     run.fromConfig = true;
     ++next;
   }
-  // An option of another program, or a mistyped one, is never taken for a package.
-  if (next != argc - 1 || argv[next][0] == '\0' || std::string_view(argv[next]).starts_with("--")) {
+  if (next != argc - 1 || !IsOperand(argv[next])) {
     *environment.err << kRemoveUsage << std::flush;
     return kExitUsage;
   }

@@ -1,28 +1,30 @@
-// One removal run: fxremove [--from-config] PackageName.
+// fxremove [--from-config] PackageName: undoes what fxinstall did for a package in the program's
+// own directory. How a removal is computed is in docs/design.md ("Removal") and
+// record/removal.h; the run reads top to bottom in remove.cpp.
 #pragma once
 
 #include "app/run.h"
 
 namespace fx {
 
-// Exit codes of fxremove: kExitDone, kExitNoRecord, kExitPartlyFailed (run.h).
+// Exit codes of fxremove besides kExitDone, kExitStartUpFailed and kExitPartlyFailed (run.h).
 inline constexpr int kExitNoRecord = 1;  // no record of the package: nothing was changed
 inline constexpr int kExitUsage = 2;     // a command line that does not fit: nothing was changed
 
-// Undoes the installation of the package named by the last argument, in the program's own
-// directory, under the same lock as an installation:
-//   - as its record says (record/removal.h), newest entry first; the lists written back in
-//     the installer's order and with its safety; the host editor told the mask of the files
-//     written; the record updated last, keeping what could not be undone;
-//   - with "--from-config" before the name, for a package installed before records were kept:
-//     the lines its section in ExEffConfig.ini declares are taken out (removal.h).
-// "--help" or "-h" alone prints the usage and what each option does on out, "--version" alone
-// the version; both return 0.
-// Returns 0; 1 with one line when there is no record of the package (or, with --from-config,
-// no section); 2 when a file could not be read or written (each problem one line on err), or
-// with the usage on err when the command line does not fit (an option that is not one of
-// fxremove's is never taken for a package).
-// Lines changed by hand since are named on err and left alone.
+// Removes the package named by the last argument: every installation of it that the record
+// holds, or with "--from-config" before the name (a package installed before records were
+// kept), the lines its section in ExEffConfig.ini declares. "--help", "-h" or "--version" alone
+// is answered on out (command_line.h).
+// Returns:
+//   kExitDone           removed;
+//   kExitNoRecord       no record of the package (with --from-config: no section), one line;
+//   kExitStartUpFailed  the process could not start: its one message on out, nothing touched;
+//   kExitPartlyFailed   a file could not be read or written (running fxremove again finishes),
+//                       another run held the directory too long, or a running host editor did
+//                       not take the message;
+//   kExitUsage          the command line does not fit: the usage on err.
+// Each problem is one line on err, after "fxremove: "; so is each line changed by hand since it
+// was installed, which is left as it is.
 int RemoveEffects(int argc, char** argv, const RunEnvironment& environment);
 
 }  // namespace fx

@@ -38,7 +38,8 @@ bool FindAppDirectory(const ExecutablePathQuery& executablePath, std::string& di
 }
 
 void ChangeFilesInHostDirectory(const std::string& directory, const RunEnvironment& environment,
-                                RunReport& report, const std::function<ChangeMask()>& change) {
+                                const problem::StoppedRun& stopped, RunReport& report,
+                                const std::function<ChangeMask()>& change) {
   ChangeMask mask = 0;
   {
     platform::DirectoryLock lock;
@@ -54,10 +55,11 @@ void ChangeFilesInHostDirectory(const std::string& directory, const RunEnvironme
         break;
       }
       case platform::LockStatus::kTimedOut:
-        report.Problem(problem::OtherInstallationRunning(directory, environment.lockTimeout));
+        report.Problem(
+            problem::OtherInstallationRunning(directory, environment.lockTimeout, stopped));
         return;
       case platform::LockStatus::kFailed:
-        report.Problem(problem::CannotLock(directory, reason));
+        report.Problem(problem::CannotLock(directory, reason, stopped));
         return;
     }
   }

@@ -55,9 +55,11 @@ bool FindAppDirectory(const ExecutablePathQuery& executablePath, std::string& di
 // What installing and removing share: takes the directory's lock (waiting up to lockTimeout for
 // another run), cleans up what killed runs left beside the files, runs change, which returns the
 // mask of the files whose write it attempted, releases the lock and tells the host editor a
-// non-zero mask. Problems go to report.
+// non-zero mask. Problems go to report; a lock that was not taken is said with what stopped
+// says (problems.h).
 void ChangeFilesInHostDirectory(const std::string& directory, const RunEnvironment& environment,
-                                RunReport& report, const std::function<ChangeMask()>& change);
+                                const problem::StoppedRun& stopped, RunReport& report,
+                                const std::function<ChangeMask()>& change);
 
 // Runs body; an error that it did not foresee (out of memory, say) becomes one problem of
 // report. Whatever was written by then is complete, since every file is replaced as a whole.

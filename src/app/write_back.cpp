@@ -7,15 +7,23 @@
 #include "record/install_record.h"
 
 namespace fx {
+namespace {
+
+PlannedWrite WriteOf(const HostFile& file) {
+  return {std::string(file.name), file.changeBit,
+          file.index == kTitleListIndex ? nullptr : &CategoryOf(file.index)};
+}
+
+}  // namespace
 
 std::optional<PlannedWrite> ListWriteBack(const HostLists& lists, const EffectCategory& category) {
   if (lists.categories[category.row].list.sections.empty()) return std::nullopt;
-  return PlannedWrite{std::string(category.listFile), category.changeBit, &category};
+  return WriteOf(kHostFiles[category.row]);
 }
 
 std::optional<PlannedWrite> TitleWriteBack(const HostLists& lists) {
   if (lists.titles.lines.empty()) return std::nullopt;
-  return PlannedWrite{kTitleListFile, kTitleListBit, nullptr};
+  return WriteOf(kHostFiles[kTitleListIndex]);
 }
 
 std::vector<PlannedWrite> PlanWriteBack(const HostLists& lists) {
@@ -29,19 +37,15 @@ std::vector<PlannedWrite> PlanWriteBack(const HostLists& lists) {
 
 std::vector<PlannedWrite> FilesOf(ChangeMask mask) {
   std::vector<PlannedWrite> files;
-  for (const EffectCategory& category : kEffectCategories) {
-    if (mask & category.changeBit) {
-      files.push_back({std::string(category.listFile), category.changeBit, &category});
-    }
+  for (const HostFile& file : kHostFiles) {
+    if (mask & file.changeBit) files.push_back(WriteOf(file));
   }
-  if (mask & kTitleListBit) files.push_back({kTitleListFile, kTitleListBit, nullptr});
   return files;
 }
 
 std::vector<std::string> WritableFileNames() {
   std::vector<std::string> names;
-  for (const EffectCategory& category : kEffectCategories) names.emplace_back(category.listFile);
-  names.emplace_back(kTitleListFile);
+  for (const HostFile& file : kHostFiles) names.emplace_back(file.name);
   names.emplace_back(kInstallRecordFile);
   return names;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/effect_category.h"
+#include "effects/host_files.h"
 #include "effects/host_lists.h"
 #include "platform/file.h"
 
@@ -32,8 +33,8 @@ std::vector<PlannedWrite> PlanWriteBack(const HostLists& lists);
 // that has no section left) or deletes.
 std::vector<PlannedWrite> FilesOf(ChangeMask mask);
 
-// The name of every file that a run may write: the seven lists, the title list and the
-// installation record.
+// The name of every file that a run may write: the host files (kHostFiles) and the installation
+// record.
 std::vector<std::string> WritableFileNames();
 
 struct WriteBackResult {

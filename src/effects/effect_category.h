@@ -14,32 +14,33 @@
 #include <unordered_map>
 
 #include "effects/effect_list.h"
+#include "effects/host_files.h"
 #include "platform/file.h"
 
 namespace fx {
 
-// One bit per list file whose write-back the run attempted; the host editor receives it.
-using ChangeMask = std::uint32_t;
-
 struct EffectCategory {
-  std::size_t row;            // position in kEffectCategories
+  std::size_t row;            // position in kEffectCategories, and in kHostFiles
   std::string_view key;       // the key in the package section
   std::string_view listFile;  // the list file's name in the app directory
   ChangeMask changeBit;
 };
 
-inline constexpr std::size_t kCategoryCount = 7;
+// The first kCategoryCount rows of kHostFiles, as the merge uses them: in this order entries are
+// dispatched and lists are written back.
+inline constexpr std::array<EffectCategory, kCategoryCount> kEffectCategories = [] {
+  std::array<EffectCategory, kCategoryCount> categories{};
+  for (std::size_t row = 0; row < kCategoryCount; ++row) {
+    const HostFile& file = kHostFiles[row];
+    categories[row] = {row, file.key, file.name, file.changeBit};
+  }
+  return categories;
+}();
 
-// In this order entries are dispatched and lists are written back. The bits do not follow it.
-inline constexpr std::array<EffectCategory, kCategoryCount> kEffectCategories = {{
-    {0, "TextIn", "TextInEffectList.txt", 0x2},
-    {1, "TextStay", "TextStayEffectList.txt", 0x10},
-    {2, "TextOut", "TextOutEffectList.txt", 0x4},
-    {3, "Style", "StyleList.txt", 0x8},
-    {4, "Adjust", "AdjustList.txt", 0x40},
-    {5, "Tone", "ToneList.txt", 0x80},
-    {6, "Scene", "SceneList.txt", 0x100},
-}};
+// The category whose list is the host file of index file, one of the first kCategoryCount.
+constexpr const EffectCategory& CategoryOf(HostFileIndex file) {
+  return kEffectCategories[file];
+}
 
 // The position of the first section of each name in list.
 std::unordered_map<std::string_view, std::uint32_t> FirstSectionsByName(const EffectList& list);

@@ -8,15 +8,17 @@
 
 #include "effects/effect_category.h"
 #include "effects/effect_list.h"
+#include "effects/host_files.h"
 #include "effects/text_store.h"
 
 namespace fx {
 
-inline constexpr char kTitleListFile[] = "MovieTitle.txt";
-inline constexpr ChangeMask kTitleListBit = 0x20;
+// The title list's row of kHostFiles.
+inline constexpr std::string_view kTitleListFile = kHostFiles[kTitleListIndex].name;
+inline constexpr ChangeMask kTitleListBit = kHostFiles[kTitleListIndex].changeBit;
 // The package section's line that registers a package as a title package: Dir=MovieTitle.
-inline constexpr char kTitleKey[] = "Dir";
-inline constexpr char kTitleValue[] = "MovieTitle";
+inline constexpr std::string_view kTitleKey = kHostFiles[kTitleListIndex].key;
+inline constexpr std::string_view kTitleValue = kHostFiles[kTitleListIndex].value;
 
 // The lines of "MovieTitle.txt", each without its line end, in file order, and their bytes.
 struct TitleList {

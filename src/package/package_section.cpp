@@ -124,7 +124,7 @@ std::vector<std::string> EntriesOf(const PackageTable& table, const EffectCatego
 }
 
 bool RegistersTitle(const PackageTable& table) {
-  const auto dir = table.find(kTitleKey);
+  const auto dir = table.find(std::string(kTitleKey));
   return dir != table.end() && dir->second == kTitleValue;
 }
 

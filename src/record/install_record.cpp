@@ -83,10 +83,9 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 std::optional<RecordFileIndex> FileNamed(std::string_view name, bool titleToo) {
-  for (const EffectCategory& category : kEffectCategories) {
-    if (category.listFile == name) return static_cast<RecordFileIndex>(category.row);
+  for (const HostFile& file : kHostFiles) {
+    if (file.name == name && (titleToo || file.index != kTitleFileIndex)) return file.index;
   }
-  if (titleToo && name == kTitleListFile) return kTitleFileIndex;
   return std::nullopt;
 }
 
@@ -359,15 +358,6 @@ struct LineLeftHash {
 };
 
 }  // namespace
-
-std::string_view RecordFileName(RecordFileIndex file) {
-  return file == kTitleFileIndex ? std::string_view(kTitleListFile)
-                                 : kEffectCategories[file].listFile;
-}
-
-ChangeMask RecordFileBit(RecordFileIndex file) {
-  return file == kTitleFileIndex ? kTitleListBit : kEffectCategories[file].changeBit;
-}
 
 std::optional<std::string_view> RecordEvent::Before() const {
   switch (kind) {

@@ -38,6 +38,7 @@
 
 #include "effects/effect_category.h"
 #include "effects/effect_list.h"
+#include "effects/host_files.h"
 #include "effects/text_store.h"
 #include "effects/title_list.h"
 #include "platform/file.h"
@@ -47,12 +48,16 @@ namespace fx {
 inline constexpr char kInstallRecordFile[] = "fxinstall-record.txt";
 inline constexpr int kRecordVersion = 2;
 
-// The files an event can be about: the category lists by their row, then the title list.
-using RecordFileIndex = std::uint8_t;
-inline constexpr RecordFileIndex kTitleFileIndex = kCategoryCount;
-inline constexpr std::size_t kRecordFileCount = kCategoryCount + 1;
-std::string_view RecordFileName(RecordFileIndex file);
-ChangeMask RecordFileBit(RecordFileIndex file);
+// The files an event can be about: the rows of kHostFiles.
+using RecordFileIndex = HostFileIndex;
+inline constexpr RecordFileIndex kTitleFileIndex = kTitleListIndex;
+inline constexpr std::size_t kRecordFileCount = kHostFileCount;
+constexpr std::string_view RecordFileName(RecordFileIndex file) {
+  return kHostFiles[file].name;
+}
+constexpr ChangeMask RecordFileBit(RecordFileIndex file) {
+  return kHostFiles[file].changeBit;
+}
 
 enum class EventKind : std::uint8_t {
   kFileCreated,

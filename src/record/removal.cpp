@@ -467,7 +467,7 @@ class Remover {
 
   // The list of a file, read at its first use; null when it cannot be read.
   EffectList* List(RecordFileIndex file) {
-    CategoryList& list = lists_.List(kEffectCategories[file]);
+    CategoryList& list = lists_.List(CategoryOf(file));
     if (!list.Unreadable()) return &list.list;
     plan_.unreadable |= RecordFileBit(file);
     return nullptr;

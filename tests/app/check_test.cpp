@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -9,7 +10,13 @@
 #include <sstream>
 #include <vector>
 
+#include "app/check_arguments.h"
 #include "app/install.h"
+#include "app/install_check.h"
+#include "app/installation_list.h"
+#include "support/example_host.h"
+#include "support/held_lock.h"
+#include "support/host_dir.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 
@@ -64,15 +71,12 @@ class CheckTest : public ::testing::Test {
     return written;
   }
 
-  // Runs the installer on the directory: what it says goes to installErrors, the masks it sends
-  // to masks.
+  // Runs the installer on the directory: what it says goes to host.out and host.err, the masks
+  // it sends to host.masks.
   int Install(const std::string& packageName) {
-    installErrors.str("");
-    masks.clear();
-    const platform::SendOutcome delivered{platform::Delivery::kDelivered};
-    return test::RunProgram(
-        InstallEffects, {packageName},
-        test::InProcessEnvironment(dir, masks, delivered, installErrors, installErrors));
+    host.out.str("");
+    host.masks.clear();
+    return host.Install(packageName);
   }
 
   std::string Line(const std::string& prefix) const {
@@ -83,10 +87,9 @@ class CheckTest : public ::testing::Test {
     return "<no line starting with " + prefix + ">";
   }
 
-  test::TempDir dir;
-  std::ostringstream out;
-  std::ostringstream installErrors;
-  std::vector<ChangeMask> masks;
+  test::HostDir host;
+  const test::TempDir& dir = host.dir;
+  std::ostringstream out;  // the plan
   std::map<std::string, std::filesystem::file_time_type> aged;
 };
 
@@ -461,8 +464,8 @@ TEST_F(CheckTest, AListThatCannotBeWrittenIsAnError) {
         std::stoul(Line("the host").substr(std::string("the host editor would receive ").size()),
                    nullptr, 16));
     EXPECT_EQ(Install("P"), kExitPartlyFailed);
-    EXPECT_EQ(installErrors.str(), errors);
-    EXPECT_EQ(masks, std::vector<ChangeMask>{mask});
+    EXPECT_EQ(host.out.str() + host.err.str(), errors);
+    EXPECT_EQ(host.masks, std::vector<ChangeMask>{mask});
   }
 }
 
@@ -491,7 +494,70 @@ TEST_F(CheckTest, ThePlanIsWhatTheInstallerDoes) {
   EXPECT_EQ(FilesWrittenSinceAged(),
             (std::vector<std::string>{"MovieTitle.txt", "SceneList.txt", "StyleList.txt",
                                       "TextInEffectList.txt", "fxinstall-record.txt"}));
-  EXPECT_EQ(masks, std::vector<ChangeMask>{0x12A});
+  EXPECT_EQ(host.masks, std::vector<ChangeMask>{0x12A});
+}
+
+// fxcheck --installed, on the example host with two packages installed or not.
+class CheckInstalledTest : public ::testing::Test, public test::ExampleHost {};
+
+// fxcheck --installed: the installations in the order they ran, and what each did.
+TEST_F(CheckInstalledTest, TheCheckerListsTheInstallationsRecorded) {
+  std::ostringstream listing;
+  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
+  EXPECT_EQ(listing.str(),
+            "no installation is recorded in " + dir.PathOf("fxinstall-record.txt") + "\n");
+  ASSERT_EQ(Install("P1"), kExitDone);
+  ASSERT_EQ(Install("P2"), kExitDone);
+  listing.str("");
+  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
+  EXPECT_EQ(listing.str(),
+            "2 installation(s) recorded in " + dir.PathOf("fxinstall-record.txt") +
+                ", in the order they ran:\n"
+                "  P1: TextInEffectList.txt: 3 line(s) added or changed, 1 new section(s), "
+                "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title\n"
+                "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
+                "SceneList.txt: 0 line(s) added or changed, 1 found\n");
+  dir.Write("fxinstall-record.txt", "fxinstall-record\t2\r\nnonsense\r\n");
+  listing.str("");
+  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckFailed);
+  EXPECT_EQ(listing.str(), "error: cannot read " + dir.PathOf("fxinstall-record.txt") +
+                               ": line 2 is not a record line\n");
+}
+
+// fxcheck --installed reads and changes nothing, and waits for a run under way in the
+// directory, as the rest of fxcheck does.
+TEST_F(CheckInstalledTest, TheListingOfInstallationsChangesNothingAndWaitsForARun) {
+  ASSERT_EQ(Install("P1"), kExitDone);
+  const Files lists = Lists();
+  const std::string record = dir.Read("fxinstall-record.txt").value();
+  const auto recordTime = std::filesystem::last_write_time(dir.Path() / "fxinstall-record.txt");
+  const auto check = [&] {
+    out.str("");
+    return test::RunProgram(
+        [](int argc, char** argv, const RunEnvironment& environment) {
+          return RunCheck(argc, argv, environment);
+        },
+        {"--installed"}, environment);
+  };
+  EXPECT_EQ(check(), kCheckAllApplied);
+  EXPECT_EQ(out.str().substr(0, 17), "1 installation(s)");
+  EXPECT_EQ(Lists(), lists);
+  EXPECT_EQ(dir.Read("fxinstall-record.txt"), record);
+  EXPECT_EQ(std::filesystem::last_write_time(dir.Path() / "fxinstall-record.txt"), recordTime);
+
+  environment.lockTimeout = std::chrono::milliseconds(100);
+  {
+    test::HeldLock other(dir.Name(), std::chrono::milliseconds(400));
+    EXPECT_EQ(check(), kCheckFailed);
+  }
+  EXPECT_EQ(out.str(), "error: cannot check " + dir.Name() +
+                           " now: another installation there did not finish within 1 s\n");
+  environment.lockTimeout = std::chrono::milliseconds(2000);
+  {
+    test::HeldLock other(dir.Name(), std::chrono::milliseconds(300));
+    EXPECT_EQ(check(), kCheckAllApplied);  // it waited, then listed
+  }
+  EXPECT_EQ(out.str().substr(0, 17), "1 installation(s)");
 }
 
 }  // namespace

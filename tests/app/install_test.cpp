@@ -16,6 +16,7 @@
 #include "platform/path.h"
 #include "platform/process.h"
 #include "support/held_lock.h"
+#include "support/host_dir.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 
@@ -26,9 +27,9 @@ using Files = std::map<std::string, std::optional<std::string>>;  // nullopt: no
 
 // Runs whole installations in-process on a temporary app directory, with the host editor
 // replaced by a recorder of the masks it would receive, which answers with hostOutcome.
-class InstallTest : public ::testing::Test {
+class InstallTest : public ::testing::Test, public test::HostDir {
  protected:
-  // Runs the installer with args after its own name.
+  // Runs the installer with args after its own name; what it says adds to out and err.
   int Run(std::vector<std::string> args) {
     return test::RunProgram(InstallEffects, std::move(args), environment);
   }
@@ -44,13 +45,6 @@ class InstallTest : public ::testing::Test {
   void ExpectFiles(const Files& files) {
     for (const auto& [name, bytes] : files) EXPECT_EQ(dir.Read(name), bytes) << name;
   }
-
-  test::TempDir dir;
-  std::vector<ChangeMask> masks;
-  platform::SendOutcome hostOutcome{platform::Delivery::kDelivered};
-  std::ostringstream out;
-  std::ostringstream err;
-  RunEnvironment environment = test::InProcessEnvironment(dir, masks, hostOutcome, out, err);
 };
 
 TEST_F(InstallTest, WritesBackEveryListThatHoldsASection) {

@@ -2,75 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "app/check.h"
-#include "support/held_lock.h"
-#include "support/in_process.h"
-#include "support/temp_dir.h"
+#include "app/removal_check.h"
+#include "support/example_host.h"
 
 namespace fx {
 namespace {
 
 using Files = std::map<std::string, std::string>;
 
-// Two packages that share lines: P1 overwrites a host line, appends one, creates a section,
-// finds "Sunrise" present and appends "Dusk"; P2 shares "Shine" and "Dusk" with P1 and
-// overwrites P1's "NewOne".
-constexpr char kPackages[] =
-    "\r\n[P1]\r\n"
-    "TextIn=Fade>FadeLeaves:=0,99,9;Fade>NewOne:=1;Glow>Shine\r\n"
-    "Scene=Nature>Sunrise;Nature>Dusk\r\n"
-    "Dir=MovieTitle\r\n"
-    "\r\n[P2]\r\n"
-    "TextIn=Glow>Shine;Fade>NewOne:=2\r\n"
-    "Scene=Nature>Dusk\r\n";
-
 // Whole installations and removals in-process, in a copy of the example host directory.
-class RemoveTest : public ::testing::Test {
+class RemoveTest : public ::testing::Test, public test::ExampleHost {
  protected:
-  RemoveTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(FX_EXAMPLE_HOST)) {
-      std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-    }
-    dir.Write("ExEffConfig.ini", dir.Read("ExEffConfig.ini").value() + kPackages);
-    original = Lists();
-  }
-
-  int Run(int (*program)(int, char**, const RunEnvironment&), std::vector<std::string> args) {
-    err.str("");
-    return test::RunProgram(program, std::move(args), environment);
-  }
-  int Install(const std::string& package) { return Run(InstallEffects, {package}); }
-  int Remove(std::vector<std::string> args) { return Run(RemoveEffects, std::move(args)); }
-
-  // Every file of the directory but the config and the record.
-  Files Lists() const {
-    Files files;
-    for (const std::string& name : dir.List()) {
-      if (name != "ExEffConfig.ini" && name != "fxinstall-record.txt") {
-        files[name] = dir.Read(name).value();
-      }
-    }
-    return files;
-  }
-
-  std::string Lines(const std::string& file) const {
-    std::string text = dir.Read(file).value_or("");
-    std::erase(text, '\r');
-    return text;
-  }
-
-  test::TempDir dir;
-  Files original;
-  std::vector<ChangeMask> masks;
-  std::ostringstream out;
-  std::ostringstream err;
-  const platform::SendOutcome delivered{platform::Delivery::kDelivered};
-  RunEnvironment environment = test::InProcessEnvironment(dir, masks, delivered, out, err);
+  int Remove(std::vector<std::string> args) { return HostDir::Run(RemoveEffects, std::move(args)); }
 };
 
 TEST_F(RemoveTest, RemovingBothPackagesInEitherOrderGivesBackTheHostsFiles) {
@@ -140,7 +88,10 @@ TEST_F(RemoveTest, TheCheckerTellsWhatARemovalWouldDoAndChangesNothing) {
 
   plan.str("");
   EXPECT_EQ(CheckRemoval(dir.Name(), "P3", plan), kCheckFailed);
-  EXPECT_EQ(plan.str().rfind("error: no record of the package P3", 0), 0u) << plan.str();
+  EXPECT_EQ(plan.str(), "error: no record of the package P3 in " +
+                            dir.PathOf("fxinstall-record.txt") +
+                            "; fxremove would change nothing: for a package installed before "
+                            "records were kept, run fxremove --from-config P3\n");
 }
 
 TEST_F(RemoveTest, ALineChangedByHandIsLeftAndNamed) {
@@ -211,66 +162,6 @@ TEST_F(RemoveTest, HelpVersionAndUsage) {
   }
   EXPECT_EQ(Lists(), original);
   EXPECT_FALSE(dir.Read("fxinstall-record.txt").has_value());
-}
-
-// fxcheck --installed: the installations in the order they ran, and what each did.
-TEST_F(RemoveTest, TheCheckerListsTheInstallationsRecorded) {
-  std::ostringstream listing;
-  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
-  EXPECT_EQ(listing.str(),
-            "no installation is recorded in " + dir.PathOf("fxinstall-record.txt") + "\n");
-  ASSERT_EQ(Install("P1"), kExitDone);
-  ASSERT_EQ(Install("P2"), kExitDone);
-  listing.str("");
-  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
-  EXPECT_EQ(listing.str(),
-            "2 installation(s) recorded in " + dir.PathOf("fxinstall-record.txt") +
-                ", in the order they ran:\n"
-                "  P1: TextInEffectList.txt: 3 line(s) added or changed, 1 new section(s), "
-                "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title\n"
-                "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
-                "SceneList.txt: 0 line(s) added or changed, 1 found\n");
-  dir.Write("fxinstall-record.txt", "fxinstall-record\t2\r\nnonsense\r\n");
-  listing.str("");
-  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckFailed);
-  EXPECT_EQ(listing.str(), "error: cannot read " + dir.PathOf("fxinstall-record.txt") +
-                               ": line 2 is not a record line\n");
-}
-
-// fxcheck --installed reads and changes nothing, and waits for a run under way in the
-// directory, as the rest of fxcheck does.
-TEST_F(RemoveTest, TheListingOfInstallationsChangesNothingAndWaitsForARun) {
-  ASSERT_EQ(Install("P1"), kExitDone);
-  const Files lists = Lists();
-  const std::string record = dir.Read("fxinstall-record.txt").value();
-  const auto recordTime = std::filesystem::last_write_time(dir.Path() / "fxinstall-record.txt");
-  const auto check = [&] {
-    out.str("");
-    return test::RunProgram(
-        [](int argc, char** argv, const RunEnvironment& environment) {
-          return RunCheck(argc, argv, environment);
-        },
-        {"--installed"}, environment);
-  };
-  EXPECT_EQ(check(), kCheckAllApplied);
-  EXPECT_EQ(out.str().substr(0, 17), "1 installation(s)");
-  EXPECT_EQ(Lists(), lists);
-  EXPECT_EQ(dir.Read("fxinstall-record.txt"), record);
-  EXPECT_EQ(std::filesystem::last_write_time(dir.Path() / "fxinstall-record.txt"), recordTime);
-
-  environment.lockTimeout = std::chrono::milliseconds(100);
-  {
-    test::HeldLock other(dir.Name(), std::chrono::milliseconds(400));
-    EXPECT_EQ(check(), kCheckFailed);
-  }
-  EXPECT_EQ(out.str(), "error: cannot check " + dir.Name() +
-                           " now: another installation there did not finish within a minute\n");
-  environment.lockTimeout = std::chrono::milliseconds(2000);
-  {
-    test::HeldLock other(dir.Name(), std::chrono::milliseconds(300));
-    EXPECT_EQ(check(), kCheckAllApplied);  // it waited, then listed
-  }
-  EXPECT_EQ(out.str().substr(0, 17), "1 installation(s)");
 }
 
 TEST_F(RemoveTest, FromConfigRemovesTheDeclaredLinesThatNoOtherSectionDeclares) {

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "app/check.h"
+#include "app/install_check.h"
+#include "app/removal_check.h"
 #include "app/run.h"
 #include "support/host_dir.h"
 

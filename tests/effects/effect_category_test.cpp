@@ -12,22 +12,6 @@
 namespace fx {
 namespace {
 
-TEST(EffectCategory, TableHasTheKeysFilesAndBitsInDispatchOrder) {
-  const std::vector<std::tuple<std::string, std::string, ChangeMask>> expected = {
-      {"TextIn", "TextInEffectList.txt", 0x2},   {"TextStay", "TextStayEffectList.txt", 0x10},
-      {"TextOut", "TextOutEffectList.txt", 0x4}, {"Style", "StyleList.txt", 0x8},
-      {"Adjust", "AdjustList.txt", 0x40},        {"Tone", "ToneList.txt", 0x80},
-      {"Scene", "SceneList.txt", 0x100},
-  };
-  ASSERT_EQ(kEffectCategories.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(kEffectCategories[i].row, i);
-    EXPECT_EQ(std::string(kEffectCategories[i].key), std::get<0>(expected[i]));
-    EXPECT_EQ(std::string(kEffectCategories[i].listFile), std::get<1>(expected[i]));
-    EXPECT_EQ(kEffectCategories[i].changeBit, std::get<2>(expected[i]));
-  }
-}
-
 TEST(ParseEffectEntry, CutsGroupNameAndLine) {
   struct Case {
     const char* entry;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/check.h"
+#include "app/removal_check.h"
 #include "support/host_dir.h"
 
 namespace fx {

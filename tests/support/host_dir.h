@@ -42,8 +42,9 @@ class HostDir {
   std::vector<ChangeMask> masks;
   std::ostringstream out;
   std::ostringstream err;
-  const platform::SendOutcome delivered{platform::Delivery::kDelivered};
-  RunEnvironment environment = InProcessEnvironment(dir, masks, delivered, out, err);
+  // How the host editor answers each message; a test may change it between runs.
+  platform::SendOutcome hostOutcome{platform::Delivery::kDelivered};
+  RunEnvironment environment = InProcessEnvironment(dir, masks, hostOutcome, out, err);
 };
 
 // What the host editor sees in a list file: for each section (by name, and which of that name

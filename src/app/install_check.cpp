@@ -1,0 +1,216 @@
+#include "app/install_check.h"
+
+#include <cstddef>
+#include <map>
+#include <string_view>
+
+#include "app/config_diagnostics.h"
+#include "app/install_plan.h"
+#include "app/plan_output.h"
+#include "app/problems.h"
+#include "app/write_back.h"
+#include "common/edit_distance.h"
+#include "common/narrow_string.h"
+#include "effects/effect_category.h"
+#include "effects/host_lists.h"
+#include "effects/title_list.h"
+#include "package/dispatch.h"
+#include "package/package_section.h"
+#include "platform/path.h"
+#include "record/install_record.h"
+#include "record/removal.h"
+#include "record/upgrade.h"
+
+namespace fx {
+namespace {
+
+// The text without any white space and in lower case, to spot near misses.
+std::string Folded(std::string_view text) {
+  std::string folded;
+  for (const char c : LowerCase(text)) {
+    if (!IsWhiteSpace(c)) folded += c;
+  }
+  return folded;
+}
+
+class Checker {
+ public:
+  Checker(const std::string& appDirectory, const std::string& packageName,
+          const std::string& configFile, std::ostream& out)
+      : plan_(out),
+        package_(packageName),
+        configPath_(configFile.empty() ? platform::PathIn(appDirectory, kPackageConfigFile)
+                                       : configFile),
+        configName_(configFile.empty() ? kPackageConfigFile : configFile),
+        lists_(appDirectory) {}
+
+  int Run() {
+    const PackageSection section = ReadPackageSection(configPath_, package_);
+    if (section.load.status != platform::OpenStatus::kRead) {
+      plan_.Say(Level::kError, section.load.status == platform::OpenStatus::kMissing
+                                   ? "no " + platform::DisplayPath(configPath_)
+                                   : problem::CannotRead(configPath_, section.load.reason));
+      return plan_.ExitCode();
+    }
+    ReportEncoding(plan_, configPath_, configName_, section.found);
+    if (!section.found) {
+      plan_.Say(Level::kError, "no section " + SectionHeaderOf(package_) + " in " +
+                                   platform::DisplayPath(configName_));
+      PointOutNearHeaders(plan_, configPath_, package_, false);
+      return plan_.ExitCode();
+    }
+    plan_.Say(Level::kNote, "package [" + package_ + "]: " + configName_ + " line " +
+                                std::to_string(section.headerLine));
+    PointOutNearHeaders(plan_, configPath_, package_, true);
+    keyLines_ = ExplainBody(plan_, section);
+
+    const DispatchReport report = DispatchPackageSection(section, package_, lists_);
+    for (const EffectCategory& category : kEffectCategories) ExplainCategory(category, report);
+    if (report.title) ExplainTitle(*report.title);
+    ChangeMask written = MaskOf(PlanWriteBack(lists_));
+    ChangeMask deleted = 0;
+    ExplainTakingOut(section, report, written, deleted);
+    for (const std::string& line : problem::FilesLeftUnread(lists_)) plan_.Say(Level::kError, line);
+
+    plan_.SayWriteBack(FilesOf(written), lists_, deleted);
+    return plan_.ExitCode();
+  }
+
+ private:
+  void ExplainCategory(const EffectCategory& category, const DispatchReport& report) {
+    const CategoryList& categoryList = lists_.categories[category.row];
+    if (!categoryList.load) return;  // no entry of this category
+    const EffectList& list = categoryList.list;
+    const std::string file(category.listFile);
+    const platform::OpenStatus status = categoryList.load->status;
+    plan_.Say(Level::kNote,
+              std::string(category.key) + ": " + file +
+                  (status == platform::OpenStatus::kFailed ? " (cannot be read)"
+                   : status == platform::OpenStatus::kRead ? " (exists)"
+                                                           : " (missing: would be created)"));
+    for (const DispatchReport::Item& item : report.items) {
+      if (item.category != &category) continue;
+      ExplainEntry(list, item);
+      // A Unicode setup writes "?" for each character that the system's code page cannot hold.
+      if (item.item.find('?') != std::string::npos) {
+        plan_.Say(Level::kWarning, "  line " +
+                                       std::to_string(keyLines_[std::string(category.key)]) +
+                                       ": \"?\" in " + Quoted(item.item) +
+                                       ": characters may have been lost in a code-page conversion");
+      }
+    }
+
+    for (const EffectSection& section : list.sections) {
+      if (!section.name.empty()) continue;
+      plan_.Say(Level::kWarning, "  " + file + " has " + std::to_string(section.lines.size()) +
+                                     " lines in no named section (kept as they are)");
+    }
+  }
+
+  void ExplainEntry(const EffectList& list, const DispatchReport::Item& entry) {
+    const ParsedEntry& parsed = entry.report.entry;
+    const MergeReport& r = entry.report.merge;
+    const std::string at = "  " + Quoted(entry.item) + ": ";
+    const std::string group = Quoted(parsed.group);
+    const std::string lineNumber = "line " + std::to_string(r.line + 1);
+    switch (r.outcome) {
+      case MergeOutcome::kIgnoredNoGroup:
+        plan_.Say(
+            Level::kWarning,
+            at + "ignored: " +
+                (entry.item.find('>') == std::string::npos ? "no \">\"" : "no group before \">\""));
+        return;
+      case MergeOutcome::kIgnoredEmptyLine:
+        plan_.Say(Level::kWarning, at + "ignored: nothing after \">\"");
+        return;
+      case MergeOutcome::kListUnreadable:
+        plan_.Say(Level::kError, at + "dropped: the list file cannot be read");
+        return;
+      case MergeOutcome::kSectionCreated:
+        plan_.Say(Level::kNote,
+                  at + "adds section \"+" + parsed.group + "\" with " + Quoted(parsed.line));
+        for (std::size_t i = 0; i + 1 < list.sections.size(); ++i) {
+          const std::string_view name = list.sections[i].name;
+          if (!name.empty() && Folded(name) == Folded(parsed.group)) {
+            plan_.Say(Level::kWarning, "  section " + Quoted(name) + " exists; it differs from " +
+                                           group + " only in letter case or blanks");
+            break;
+          }
+        }
+        break;
+      case MergeOutcome::kLineAppended:
+        plan_.Say(Level::kNote, at + "appends " + Quoted(parsed.line) + " to section " + group);
+        break;
+      case MergeOutcome::kLineOverwritten:
+        if (r.oldLine == parsed.line) {
+          plan_.Say(Level::kNote, at + "already present: " + lineNumber + " of section " + group);
+        } else {
+          plan_.Say(Level::kNote, at + "overwrites " + lineNumber + " of section " + group + ": " +
+                                      Quoted(r.oldLine) + " -> " + Quoted(parsed.line));
+        }
+        break;
+      case MergeOutcome::kAlreadyPresent:
+        plan_.Say(Level::kNote, at + "already present: " + lineNumber + " of section " + group);
+        break;
+    }
+    if (!parsed.name.empty() && IsWhiteSpace(parsed.name.back())) {
+      plan_.Say(Level::kWarning, "  the name " + Quoted(parsed.name) +
+                                     " ends in blanks before \":=\"; they are part of the name");
+    }
+  }
+
+  // What installing the package again takes out of its earlier installations, step by step,
+  // computed as the installer does (record/upgrade.h); written and deleted become the files
+  // the installation writes back and deletes.
+  void ExplainTakingOut(const PackageSection& section, const DispatchReport& report,
+                        ChangeMask& written, ChangeMask& deleted) {
+    const std::string path = lists_.PathOf(kInstallRecordFile);
+    InstallRecord record;
+    const LoadResult loaded = LoadInstallRecord(record, path);
+    if (loaded.status == platform::OpenStatus::kFailed) {
+      plan_.Say(Level::kError, problem::CannotRead(path, loaded.reason));
+      return;
+    }
+    const DeclaredLines declared = DeclaredLinesOf(section.table);
+    if (!TakesOut(record, package_, declared)) return;
+    const InstallationRecorder recorder = RecorderOf(package_, report, lists_);
+    const UpgradePlan upgrade =
+        PlanUpgrade(record, package_, declared, recorder.Of(written), lists_);
+    plan_.Say(Level::kNote, "installed before: what the section no longer declares is taken out");
+    for (const RemovalStep& step : upgrade.removal.steps) plan_.ExplainRemovalStep(step, package_);
+    written = (written | upgrade.removal.changed) & ~upgrade.removal.deleted;
+    deleted = upgrade.removal.deleted;
+  }
+
+  void ExplainTitle(TitleOutcome outcome) {
+    switch (outcome) {
+      case TitleOutcome::kAdded:
+        plan_.Say(Level::kNote, "title: " + Quoted(package_) + " would be added to " +
+                                    std::string(kTitleListFile));
+        break;
+      case TitleOutcome::kAlreadyListed:
+        plan_.Say(Level::kNote, "title: " + Quoted(package_) + " is already listed in " +
+                                    std::string(kTitleListFile));
+        break;
+      case TitleOutcome::kUnreadable:
+        plan_.Say(Level::kError, problem::TitleListUnreadable());
+        break;
+    }
+  }
+
+  PlanOutput plan_;
+  std::string package_;
+  std::string configPath_;                       // where the package's section is read
+  std::string configName_;                       // how the plan names that file
+  std::map<std::string, std::size_t> keyLines_;  // the line of each key that counts
+  HostLists lists_;                              // of the host directory
+};
+
+}  // namespace
+
+int CheckPackage(const std::string& appDirectory, const std::string& packageName,
+                 const std::string& configFile, std::ostream& out) {
+  return Checker(appDirectory, packageName, configFile, out).Run();
+}
+
+}  // namespace fx

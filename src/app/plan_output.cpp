@@ -1,0 +1,145 @@
+#include "app/plan_output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "app/check.h"
+#include "app/problems.h"
+#include "platform/file.h"
+#include "record/install_record.h"
+
+namespace fx {
+namespace {
+
+std::string Hex(ChangeMask mask) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", mask);
+  return text;
+}
+
+// The bits of mask in ascending order, each named by what puts something into its file: the
+// key, or where one value of it does, that value ("MovieTitle").
+std::string BitNames(ChangeMask mask) {
+  std::vector<std::pair<ChangeMask, std::string>> bits;
+  for (const HostFile& file : kHostFiles) {
+    bits.emplace_back(file.changeBit, std::string(file.value.empty() ? file.key : file.value));
+  }
+  std::sort(bits.begin(), bits.end());
+  std::string names;
+  for (const auto& [bit, name] : bits) {
+    if (mask & bit) names += (names.empty() ? "" : " | ") + name + " " + Hex(bit);
+  }
+  return names;
+}
+
+// Whether the installer could write the file at path, decided by the installer's own first step
+// of writing it: FileReplacement::Begin(), undone at once by Abandon(). That never changes the
+// file, but for that moment it holds the file open for writing and locked (an installation
+// reading it just then finds it locked), and it may create an empty temporary file beside it,
+// which Abandon() removes again (or, should this process be killed in between, the next
+// installation's clean-up of stray files).
+bool CanBeWritten(const std::string& path, std::string& reason) {
+  platform::FileReplacement replacement;
+  if (!replacement.Begin(path, reason)) return false;
+  replacement.Abandon();
+  return true;
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+void PlanOutput::Say(Level level, const std::string& line) {
+  worst_ = std::max(worst_, level);
+  out_ << (level == Level::kWarning ? "warning: "
+           : level == Level::kError ? "error: "
+                                    : "")
+       << line << '\n';
+}
+
+void PlanOutput::SayWriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
+                              ChangeMask deleted) {
+  std::string files;
+  ChangeMask mask = deleted;
+  for (const PlannedWrite& write : plan) {
+    // The installer keeps the bit of a file that it could not write.
+    mask |= write.bit;
+    const std::string path = lists.PathOf(write.fileName);
+    std::string reason;
+    if (!CanBeWritten(path, reason)) {
+      Say(Level::kError, problem::CannotWrite(path, reason));
+      continue;
+    }
+    files += (files.empty() ? "" : ", ") + write.fileName;
+  }
+  Say(Level::kNote, files.empty() ? "would write nothing" : "would write: " + files);
+  Say(Level::kNote,
+      mask == 0 ? "the host editor would not be told"
+                : "the host editor would receive " + Hex(mask) + " (" + BitNames(mask) + ")");
+  for (const PlannedWrite& file : FilesOf(deleted)) {
+    Say(Level::kNote, "deletes " + file.fileName + ": the installations created it");
+  }
+}
+
+void PlanOutput::ExplainRemovalStep(const RemovalStep& step, std::string_view package) {
+  using Effect = RemovalStep::Effect;
+  const std::string title = "title: " + Quoted(package);
+  const std::string at =
+      "  " + std::string(RecordFileName(step.file)) + ", section " + Quoted(step.group) + ": ";
+  const std::string line = Quoted(step.line);
+  switch (step.effect) {
+    case Effect::kLineRemoved:
+      Say(Level::kNote, at + "removes " + line);
+      break;
+    case Effect::kLineRestored:
+      Say(Level::kNote, at + "restores " + Quoted(step.target) + " in place of " + line);
+      break;
+    case Effect::kLineHandedOn:
+      Say(Level::kNote, at + "sets " + Quoted(step.target) + " in place of " + line + ", as " +
+                            std::string(step.other) + " left it");
+      break;
+    case Effect::kLineStays:
+      Say(Level::kNote, at + line + " stays: " + std::string(step.other) + " puts it there too");
+      break;
+    case Effect::kNothingToUndo:
+      Say(Level::kNote, at + line + " was there before the package: it stays");
+      break;
+    case Effect::kAlreadyUndone:
+      Say(Level::kNote, at + line + " is undone already");
+      break;
+    case Effect::kChangedByHand:
+      Say(Level::kWarning, at + line + " " + problem::ChangedSinceInstalled(step.line, step.now) +
+                               ": left as it is");
+      break;
+    case Effect::kListUnreadable:
+      if (step.file == kTitleFileIndex) {
+        Say(Level::kError, problem::TitleListUnreadable());
+      } else {
+        Say(Level::kError, at + line + ": the list file cannot be read");
+      }
+      break;
+    case Effect::kSectionRemoved:
+      Say(Level::kNote, at + "removes the section, which the installations created and which "
+                             "is left empty");
+      break;
+    case Effect::kFileDeleted:
+      break;  // said with the files written
+    case Effect::kTitleRemoved:
+      Say(Level::kNote, title + " would be removed from " + std::string(kTitleListFile));
+      break;
+    case Effect::kTitleStays:
+      Say(Level::kNote, title + " was listed before the package: it stays");
+      break;
+  }
+}
+
+int PlanOutput::ExitCode() const {
+  return worst_ == Level::kError     ? kCheckFailed
+         : worst_ == Level::kWarning ? kCheckWarnings
+                                     : kCheckAllApplied;
+}
+
+}  // namespace fx
