@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FX_FUZZ_CHECK(section.load.status == platform::OpenStatus::kRead);
   HostLists lists(fuzz::ScratchDirectory());
   DispatchPackageSection(section, package, lists);
-  for (const CategoryList& category : lists.categories) {
+  for (const EffectCategory& row : kEffectCategories) {
+    const CategoryList& category = lists.Held(row);
     FX_FUZZ_CHECK(!category.Unreadable());
     const EffectList& list = category.list;
     if (list.sections.empty()) continue;

@@ -78,7 +78,7 @@ class Checker {
 
  private:
   void ExplainCategory(const EffectCategory& category, const DispatchReport& report) {
-    const CategoryList& categoryList = lists_.categories[category.row];
+    const CategoryList& categoryList = lists_.Held(category);
     if (!categoryList.load) return;  // no entry of this category
     const EffectList& list = categoryList.list;
     const std::string file(category.listFile);

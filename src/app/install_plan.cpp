@@ -9,13 +9,13 @@ InstallationRecorder RecorderOf(const std::string& packageName, const DispatchRe
     recorder.Entry(*item.category, item.report);
   }
   for (const EffectCategory& category : kEffectCategories) {
-    const std::optional<LoadResult>& load = lists.categories[category.row].load;
+    const std::optional<LoadResult>& load = lists.Held(category).load;
     if (load && load->status == platform::OpenStatus::kMissing) {
       recorder.FileCreated(static_cast<RecordFileIndex>(category.row));
     }
   }
   if (dispatched.title) {
-    if (lists.titlesLoad->status == platform::OpenStatus::kMissing) {
+    if (lists.TitlesLoad()->status == platform::OpenStatus::kMissing) {
       recorder.FileCreated(kTitleFileIndex);
     }
     recorder.Title(*dispatched.title);

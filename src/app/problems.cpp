@@ -29,13 +29,13 @@ std::string CannotRead(const std::string& path, const std::string& reason) {
 std::vector<std::string> FilesLeftUnread(const HostLists& lists) {
   std::vector<std::string> lines;
   for (const EffectCategory& category : kEffectCategories) {
-    const CategoryList& list = lists.categories[category.row];
+    const CategoryList& list = lists.Held(category);
     if (!list.Unreadable()) continue;
     lines.push_back(CannotRead(lists.PathOf(category.listFile), list.load->reason, kLeftUnchanged));
   }
-  if (lists.titlesLoad && lists.titlesLoad->status == platform::OpenStatus::kFailed) {
+  if (lists.TitlesLoad() && lists.TitlesLoad()->status == platform::OpenStatus::kFailed) {
     lines.push_back(
-        CannotRead(lists.PathOf(kTitleListFile), lists.titlesLoad->reason, kLeftUnchanged));
+        CannotRead(lists.PathOf(kTitleListFile), lists.TitlesLoad()->reason, kLeftUnchanged));
   }
   return lines;
 }

@@ -17,12 +17,12 @@ PlannedWrite WriteOf(const HostFile& file) {
 }  // namespace
 
 std::optional<PlannedWrite> ListWriteBack(const HostLists& lists, const EffectCategory& category) {
-  if (lists.categories[category.row].list.sections.empty()) return std::nullopt;
+  if (lists.Held(category).list.sections.empty()) return std::nullopt;
   return WriteOf(kHostFiles[category.row]);
 }
 
 std::optional<PlannedWrite> TitleWriteBack(const HostLists& lists) {
-  if (lists.titles.lines.empty()) return std::nullopt;
+  if (lists.HeldTitles().lines.empty()) return std::nullopt;
   return WriteOf(kHostFiles[kTitleListIndex]);
 }
 
@@ -52,9 +52,9 @@ std::vector<std::string> WritableFileNames() {
 
 void StagedWriteBack::Write(const PlannedWrite& write, const HostLists& lists) {
   const std::string path = lists.PathOf(write.fileName);
-  const SaveResult saved =
-      write.category ? SaveEffectList(lists.categories[write.category->row].list, path, &queue_)
-                     : SaveTitleList(lists.titles, path, &queue_);
+  const SaveResult saved = write.category
+                               ? SaveEffectList(lists.Held(*write.category).list, path, &queue_)
+                               : SaveTitleList(lists.HeldTitles(), path, &queue_);
   written_.push_back({path, write.bit, saved.ok, saved.ok ? std::string() : saved.reason});
 }
 
@@ -62,7 +62,7 @@ void StagedWriteBack::WriteList(HostLists& lists, const EffectCategory& category
   const std::optional<PlannedWrite> write = ListWriteBack(lists, category);
   if (!write) return;
   Write(*write, lists);
-  lists.categories[category.row].list = EffectList();
+  lists.Release(category);
 }
 
 void StagedWriteBack::WriteTitleList(const HostLists& lists) {

@@ -28,7 +28,7 @@ class HostLists {
   // The list of category, read from its file at its first use. A file that exists but cannot
   // be read leaves the list empty and CategoryList::Unreadable() true.
   CategoryList& List(const EffectCategory& category) {
-    CategoryList& list = categories[category.row];
+    CategoryList& list = categories_[category.row];
     if (!list.load) list.load = LoadEffectList(list.list, PathOf(category.listFile));
     return list;
   }
@@ -36,18 +36,27 @@ class HostLists {
   // The title list, read from "MovieTitle.txt" at its first use; null when the file exists but
   // cannot be read.
   TitleList* Titles() {
-    if (!titlesLoad) titlesLoad = LoadTitleList(titles, PathOf(kTitleListFile));
-    return titlesLoad->status == platform::OpenStatus::kFailed ? nullptr : &titles;
+    if (!titlesLoad_) titlesLoad_ = LoadTitleList(titles_, PathOf(kTitleListFile));
+    return titlesLoad_->status == platform::OpenStatus::kFailed ? nullptr : &titles_;
   }
 
-  // The lists as they are, read or not: categories[category.row], and whether the title list
-  // was read (titlesLoad) and how.
-  std::array<CategoryList, kCategoryCount> categories;
-  TitleList titles;
-  std::optional<LoadResult> titlesLoad;
+  // The list of category as the run holds it now, read or not (CategoryList::load says whether
+  // and how): for the write-back and the reports, which never read a list.
+  const CategoryList& Held(const EffectCategory& category) const {
+    return categories_[category.row];
+  }
+  // The title list as held now, and how its file was read (nothing: it was not).
+  const TitleList& HeldTitles() const { return titles_; }
+  const std::optional<LoadResult>& TitlesLoad() const { return titlesLoad_; }
+
+  // Frees the lines of the list of category once it is written; how it was read stays.
+  void Release(const EffectCategory& category) { categories_[category.row].list = EffectList(); }
 
  private:
   std::string directory_;
+  std::array<CategoryList, kCategoryCount> categories_;
+  TitleList titles_;
+  std::optional<LoadResult> titlesLoad_;
 };
 
 }  // namespace fx

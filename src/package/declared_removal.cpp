@@ -88,7 +88,9 @@ RemovalPlan RemoveDeclared(const PackageDeclaration& package,
       removed.group = entry.group;
     }
   }
-  for (CategoryList& list : lists.categories) CompactList(list.list);
+  for (const EffectCategory& category : kEffectCategories) {
+    if (lists.Held(category).load) CompactList(lists.List(category).list);
+  }
   if (package.title) {
     RemovalStep& step = plan.steps.emplace_back();
     step.file = kTitleFileIndex;

@@ -295,7 +295,7 @@ class Remover {
       }
       const RecordFileIndex file = sections_.KeyAt(s).file;
       if (byPlace[file].empty()) {
-        byPlace[file].assign(lists_.categories[file].list.sections.size(), kNone);
+        byPlace[file].assign(lists_.Held(CategoryOf(file)).list.sections.size(), kNone);
       }
       byPlace[file][section.place] = s;
     }
@@ -608,7 +608,7 @@ class Remover {
   void UndoFile(RecordFileIndex file) {
     const Creation& creation = files_[file];
     if (file != kTitleFileIndex && (plan_.changed & RecordFileBit(file))) {
-      CompactList(lists_.categories[file].list);
+      CompactList(lists_.List(CategoryOf(file)).list);
     }
     if (creation.creator == kNone || !removed_[creation.creator]) return;
     if (creation.firstAfter != kNone) {

@@ -193,7 +193,7 @@ TEST(AddCategoryEntry, LoadsTheListFileAtTheFirstEntry) {
   test::TempDir dir;
   HostLists lists(dir.Path().string());
   const EffectCategory& category = kEffectCategories[3];  // StyleList.txt
-  const CategoryList& style = lists.categories[category.row];
+  const CategoryList& style = lists.Held(category);
 
   // The first entry loads the file even though the merge ignores it.
   dir.Write("StyleList.txt", "+S\ns1\n");
@@ -217,7 +217,7 @@ TEST(AddCategoryEntry, DropsEntriesForAListFileThatCannotBeRead) {
   test::FileHolder holder(dir.PathOf("ToneList.txt"));
   HostLists lists(dir.Path().string());
   const EffectCategory& category = kEffectCategories[5];  // ToneList.txt
-  const CategoryList& tone = lists.categories[category.row];
+  const CategoryList& tone = lists.Held(category);
 
   for (const char* entry : {"T>t1", "U>u1"}) {
     EXPECT_EQ(AddCategoryEntry(lists, category, entry).merge.outcome,

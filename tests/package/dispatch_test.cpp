@@ -27,7 +27,7 @@ class DispatchTest : public ::testing::Test {
   // The lines of one category's list, all sections together.
   std::vector<std::string> ListLines(size_t row) const {
     std::vector<std::string> lines;
-    for (const EffectSection& section : lists.categories[row].list.sections) {
+    for (const EffectSection& section : lists.Held(kEffectCategories[row]).list.sections) {
       lines.insert(lines.end(), section.lines.begin(), section.lines.end());
     }
     return lines;
@@ -48,8 +48,8 @@ TEST_F(DispatchTest, HandsEveryItemToItsCategoryInOrder) {
   EXPECT_EQ(ListLines(0), (std::vector<std::string>{"+G", "a", "b", "c"}));
   EXPECT_EQ(ListLines(3), (std::vector<std::string>{"+S", "n:=2"}));
   for (size_t row : {1, 2, 4, 5, 6})
-    EXPECT_TRUE(lists.categories[row].list.sections.empty()) << row;
-  EXPECT_TRUE(lists.titles.lines.empty());
+    EXPECT_TRUE(lists.Held(kEffectCategories[row]).list.sections.empty()) << row;
+  EXPECT_TRUE(lists.HeldTitles().lines.empty());
   // What became of each item, in the order they were handed over, untrimmed.
   std::vector<std::string> items;
   for (const DispatchReport::Item& item : report.items) {
@@ -75,13 +75,13 @@ TEST_F(DispatchTest, ACategoryDispatchedHoldsItsEntriesAndNothingOfLaterOnes) {
       for (const std::string& line : ListLines(row)) lines += " " + line;
     }
     seen.push_back(std::string(category->key) + ":" + lines);
-    EXPECT_FALSE(lists.titlesLoad.has_value());
+    EXPECT_FALSE(lists.TitlesLoad().has_value());
   }
   EXPECT_EQ(dispatch.Report().title, TitleOutcome::kAdded);
   EXPECT_EQ(seen, (std::vector<std::string>{"TextIn: +G a b", "TextStay: +G a b", "TextOut: +G a b",
                                             "Style: +G a b", "Adjust: +G a b", "Tone: +G a b",
                                             "Scene: +G a b +G s"}));
-  EXPECT_EQ(lists.titles.lines, std::vector<std::string_view>{"P"});
+  EXPECT_EQ(lists.HeldTitles().lines, std::vector<std::string_view>{"P"});
 }
 
 TEST_F(DispatchTest, RegistersATitlePackageOnlyForDirMovieTitle) {
@@ -98,7 +98,7 @@ TEST_F(DispatchTest, RegistersATitlePackageOnlyForDirMovieTitle) {
     lists = HostLists(dir.Name());
     dir.Write("ExEffConfig.ini", "[P Q]\n" + c.dirLine + "\n");
     const DispatchReport report = Dispatch("P Q");
-    EXPECT_EQ(lists.titles.lines,
+    EXPECT_EQ(lists.HeldTitles().lines,
               c.registers ? std::vector<std::string_view>{"P Q"} : std::vector<std::string_view>{});
     EXPECT_EQ(report.title.has_value(), c.registers);
   }
@@ -109,9 +109,9 @@ TEST_F(DispatchTest, ATitleListThatCannotBeReadIsLeftAlone) {
   dir.Write("MovieTitle.txt", "A\n");
   test::FileHolder holder(dir.PathOf("MovieTitle.txt"));
   EXPECT_EQ(Dispatch("P").title, TitleOutcome::kUnreadable);
-  EXPECT_TRUE(lists.titles.lines.empty());
-  ASSERT_TRUE(lists.titlesLoad.has_value());
-  EXPECT_EQ(lists.titlesLoad->reason, "locked by another process");
+  EXPECT_TRUE(lists.HeldTitles().lines.empty());
+  ASSERT_TRUE(lists.TitlesLoad().has_value());
+  EXPECT_EQ(lists.TitlesLoad()->reason, "locked by another process");
 }
 
 }  // namespace
