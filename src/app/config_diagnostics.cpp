@@ -104,7 +104,7 @@ void ReportEncoding(PlanOutput& plan, const std::string& configPath, const std::
 }
 
 void PointOutNearHeaders(PlanOutput& plan, const std::string& configPath,
-                         const std::string& package, bool sectionFound) {
+                         const std::string& package, bool sectionFound, std::size_t headerLine) {
   platform::TextFileReader file;
   if (file.ReadAll(configPath) != platform::OpenStatus::kRead) return;
   const std::string exact = SectionHeaderOf(package);
@@ -115,7 +115,11 @@ void PointOutNearHeaders(PlanOutput& plan, const std::string& configPath,
     if (afterMark) line.remove_prefix(kUtf8Mark.size());
     const std::string_view trimmed = Trim(line);
     const std::string at = "  line " + std::to_string(number) + ": " + std::string(trimmed);
-    if (afterMark && trimmed == exact) {
+    if (sectionFound && !afterMark && trimmed == exact && number != headerLine) {
+      plan.Say(Level::kWarning, at + " opens the package's section again: only line " +
+                                    std::to_string(headerLine) +
+                                    " counts, the keys under this one are ignored");
+    } else if (afterMark && trimmed == exact) {
       plan.Say(sectionFound ? Level::kWarning : Level::kError, at + " follows the byte-order mark");
     } else if (trimmed != exact && LowerCase(trimmed) == header) {
       plan.Say(sectionFound ? Level::kWarning : Level::kError, at + " differs only in letter case");
@@ -124,6 +128,13 @@ void PointOutNearHeaders(PlanOutput& plan, const std::string& configPath,
       plan.Say(Level::kError, at + " is commented out");
     }
   }
+}
+
+void PointOutLostCharacters(PlanOutput& plan, const std::string& package) {
+  if (package.find('?') == std::string::npos) return;
+  plan.Say(Level::kWarning, "\"?\" in the package name \"" + package + "\"" +
+                                ": characters may have been lost in a code-page conversion, and "
+                                "packages whose names differ only there share one section");
 }
 
 std::map<std::string, std::size_t> ExplainBody(PlanOutput& plan, const PackageSection& section) {

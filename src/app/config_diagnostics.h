@@ -22,9 +22,15 @@ void ReportEncoding(PlanOutput& plan, const std::string& configPath, const std::
 // Headers that the package's own would match if letter case did not count, or if they did not
 // follow a UTF-8 byte-order mark, and (when the section is missing) commented-out ones. The INI
 // functions of Windows ignore letter case: a setup writing the package's section may have written
-// into one of these instead, and when the section is missing, one of them is usually why.
+// into one of these instead, and when the section is missing, one of them is usually why. When
+// the section was found at headerLine, a later header of exactly its name too: the keys under it
+// count for nothing.
 void PointOutNearHeaders(PlanOutput& plan, const std::string& configPath,
-                         const std::string& package, bool sectionFound);
+                         const std::string& package, bool sectionFound, std::size_t headerLine = 0);
+
+// A "?" in the package's name: a Unicode setup writes "?" for each character that the system's
+// code page cannot hold, so that two packages whose names differ there share one section.
+void PointOutLostCharacters(PlanOutput& plan, const std::string& package);
 
 // Each line of the section that has no effect, and why (a key that resembles a known one is
 // named), a value that an installer may have cut, and comments. Returns the line of each key

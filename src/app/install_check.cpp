@@ -61,7 +61,8 @@ class Checker {
     }
     plan_.Say(Level::kNote, "package [" + package_ + "]: " + configName_ + " line " +
                                 std::to_string(section.headerLine));
-    PointOutNearHeaders(plan_, configPath_, package_, true);
+    PointOutNearHeaders(plan_, configPath_, package_, true, section.headerLine);
+    PointOutLostCharacters(plan_, package_);
     keyLines_ = ExplainBody(plan_, section);
 
     const DispatchReport report = DispatchPackageSection(section, package_, lists_);

@@ -135,6 +135,28 @@ TEST_F(CheckTest, TellsWhatAnInstallationWouldDo) {
        "would write: ToneList.txt\n"
        "the host editor would receive 0x80 (Tone 0x80)\n",
        kCheckWarnings},
+      {"the package's section twice: the second one's keys count for nothing",
+       {{"ExEffConfig.ini", "[P]\nScene=G>a\n[Q]\nScene=G>q\n  [P]  \nScene=G>b\n"}},
+       "P",
+       "package [P]: ExEffConfig.ini line 1\n"
+       "warning:   line 5: [P] opens the package's section again: only line 1 counts, the keys "
+       "under this one are ignored\n"
+       "Scene: SceneList.txt (missing: would be created)\n"
+       "  \"G>a\": adds section \"+G\" with \"a\"\n"
+       "would write: SceneList.txt\n"
+       "the host editor would receive 0x100 (Scene 0x100)\n",
+       kCheckWarnings},
+      {"a \"?\" in the package's name, as a setup writes a character the code page lacks",
+       {{"ExEffConfig.ini", "[N\xE9on ??]\nScene=G>a\n"}},
+       "N\xE9on ??",
+       "package [N\xE9on ??]: ExEffConfig.ini line 1\n"
+       "warning: \"?\" in the package name \"N\xE9on ??\": characters may have been lost in a "
+       "code-page conversion, and packages whose names differ only there share one section\n"
+       "Scene: SceneList.txt (missing: would be created)\n"
+       "  \"G>a\": adds section \"+G\" with \"a\"\n"
+       "would write: SceneList.txt\n"
+       "the host editor would receive 0x100 (Scene 0x100)\n",
+       kCheckWarnings},
       {"every kind of entry",
        {{"ExEffConfig.ini",
          "[P]\nTextIn=G>n:=2;G>p;G>n:=2;G>q;no arrow; >x;G> ;Fade>f;g >m;G>k "
