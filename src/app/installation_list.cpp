@@ -1,16 +1,77 @@
 #include "app/installation_list.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "app/check.h"
 #include "app/problems.h"
 #include "effects/effect_category.h"
+#include "effects/host_lists.h"
+#include "effects/merge_index.h"
 #include "effects/title_list.h"
 #include "platform/path.h"
 #include "record/install_record.h"
 
 namespace fx {
+namespace {
+
+// Whether the lines that the installations left are in the lists now: the text of each line as
+// the whole record left it (the last installation that touched it), against what the first
+// section of its group holds (the first line of its name, or a line of its text).
+class LinesInPlace {
+ public:
+  LinesInPlace(const InstallRecord& record, HostLists& lists) : lists_(lists) {
+    for (const Installation& installation : record.installations) {
+      for (const RecordEvent& event : installation.events) {
+        if (event.IsLine()) left_[KeyOf(event)] = event.line;
+      }
+    }
+  }
+
+  // Whether a line or title event's line is as the record left it. Unknown (true) for a list
+  // that cannot be read.
+  bool InPlace(const RecordEvent& event, std::string_view package) {
+    if (event.IsTitle()) {
+      const TitleList* titles = lists_.Titles();
+      return titles == nullptr ||
+             std::find(titles->lines.begin(), titles->lines.end(), package) != titles->lines.end();
+    }
+    CategoryList& list = lists_.List(CategoryOf(event.file));
+    if (list.Unreadable()) return true;
+    auto& firsts = firstSections_[event.file];
+    if (firsts.empty()) firsts = FirstSectionsByName(list.list);
+    const auto section = firsts.find(event.group);
+    if (section == firsts.end()) return false;
+    const std::vector<std::string_view>& lines = list.list.sections[section->second].lines;
+    const std::string_view left = left_.at(KeyOf(event));
+    const std::string_view name = NameOfLine(left);
+    if (name.empty()) return std::find(lines.begin(), lines.end(), left) != lines.end();
+    const auto first = std::find_if(lines.begin(), lines.end(), [&](std::string_view line) {
+      return NameOfLine(line) == name;
+    });
+    return first != lines.end() && *first == left;
+  }
+
+ private:
+  using Key = std::tuple<RecordFileIndex, std::string_view, bool, std::string_view>;
+  static Key KeyOf(const RecordEvent& event) {
+    bool named = false;
+    const std::string_view key = KeyOfLine(event.line, named);
+    return {event.file, event.group, named, key};
+  }
+
+  HostLists& lists_;
+  std::map<Key, std::string_view> left_;
+  std::array<std::unordered_map<std::string_view, std::uint32_t>, kCategoryCount> firstSections_;
+};
+
+}  // namespace
 
 int ListInstallations(const std::string& appDirectory, std::ostream& out) {
   const std::string path = platform::PathIn(appDirectory, kInstallRecordFile);
@@ -26,6 +87,9 @@ int ListInstallations(const std::string& appDirectory, std::ostream& out) {
   }
   out << record.installations.size() << " installation(s) recorded in "
       << platform::DisplayPath(path) << ", in the order they ran:\n";
+  HostLists lists(appDirectory);
+  LinesInPlace now(record, lists);
+  bool anyMissing = false;
   for (const Installation& installation : record.installations) {
     // For each file: lines added or changed, lines found, sections created; file created.
     struct Counts {
@@ -59,22 +123,44 @@ int ListInstallations(const std::string& appDirectory, std::ostream& out) {
           break;
       }
     }
-    std::string lists;
+    std::string listsText;
     for (const EffectCategory& category : kEffectCategories) {
       const Counts& counts = files[category.row];
       if (!counts.touched) continue;
-      if (!lists.empty()) lists += ", ";
-      lists += std::string(category.listFile) + ": " + std::to_string(counts.changed) +
-               " line(s) added or changed";
-      if (counts.found > 0) lists += ", " + std::to_string(counts.found) + " found";
-      if (counts.sections > 0) lists += ", " + std::to_string(counts.sections) + " new section(s)";
-      if (counts.created) lists += ", created the file";
+      if (!listsText.empty()) listsText += ", ";
+      listsText += std::string(category.listFile) + ": " + std::to_string(counts.changed) +
+                   " line(s) added or changed";
+      if (counts.found > 0) listsText += ", " + std::to_string(counts.found) + " found";
+      if (counts.sections > 0) {
+        listsText += ", " + std::to_string(counts.sections) + " new section(s)";
+      }
+      if (counts.created) listsText += ", created the file";
     }
     if (files[kTitleFileIndex].created) title += " (created " + std::string(kTitleListFile) + ")";
-    out << "  " << installation.package << ": " << (lists.empty() ? "no list" : lists) << title
-        << '\n';
+    // Whether what it left is still there: an editor that saves its own copy of a list, or a
+    // hand edit, can undo an installation without a word.
+    std::size_t lines = 0;
+    std::size_t missing = 0;
+    for (const RecordEvent& event : installation.events) {
+      if (!event.IsLine() && !event.IsTitle()) continue;
+      ++lines;
+      if (!now.InPlace(event, installation.package)) ++missing;
+    }
+    std::string state;
+    if (missing > 0) {
+      anyMissing = true;
+      state = "; " + std::to_string(missing) + " of " + std::to_string(lines) +
+              " line(s) missing or changed since: running its setup again (or fxinstall " +
+              std::string(installation.package) + ") puts them back";
+    } else if (lines > 0) {
+      state = "; every line in place";
+    }
+    out << "  " << installation.package << ": " << (listsText.empty() ? "no list" : listsText)
+        << title << state << '\n';
   }
-  return kCheckAllApplied;
+  for (const std::string& line : problem::FilesLeftUnread(lists)) out << "error: " << line << '\n';
+  if (!problem::FilesLeftUnread(lists).empty()) return kCheckFailed;
+  return anyMissing ? kCheckWarnings : kCheckAllApplied;
 }
 
 }  // namespace fx

@@ -536,9 +536,33 @@ TEST_F(CheckInstalledTest, TheCheckerListsTheInstallationsRecorded) {
             "2 installation(s) recorded in " + dir.PathOf("fxinstall-record.txt") +
                 ", in the order they ran:\n"
                 "  P1: TextInEffectList.txt: 3 line(s) added or changed, 1 new section(s), "
-                "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title\n"
+                "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title; "
+                "every line in place\n"
                 "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
-                "SceneList.txt: 0 line(s) added or changed, 1 found\n");
+                "SceneList.txt: 0 line(s) added or changed, 1 found; every line in place\n");
+
+  // An editor that saved its own copy of the text-in list on exit undid what both installed
+  // there: the listing counts what is missing and says how to put it back.
+  dir.Write("TextInEffectList.txt", original.at("TextInEffectList.txt"));
+  listing.str("");
+  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckWarnings);
+  EXPECT_EQ(listing.str(),
+            "2 installation(s) recorded in " + dir.PathOf("fxinstall-record.txt") +
+                ", in the order they ran:\n"
+                "  P1: TextInEffectList.txt: 3 line(s) added or changed, 1 new section(s), "
+                "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title; "
+                "3 of 6 line(s) missing or changed since: running its setup again (or fxinstall "
+                "P1) puts them back\n"
+                "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
+                "SceneList.txt: 0 line(s) added or changed, 1 found; 2 of 3 line(s) missing or "
+                "changed since: running its setup again (or fxinstall P2) puts them back\n");
+  const Files undone = Lists();
+  ASSERT_EQ(Install("P1"), kExitDone);
+  ASSERT_EQ(Install("P2"), kExitDone);
+  listing.str("");
+  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
+  EXPECT_EQ(listing.str().find("missing"), std::string::npos) << listing.str();
+  EXPECT_NE(Lists(), undone);
   dir.Write("fxinstall-record.txt", "fxinstall-record\t2\r\nnonsense\r\n");
   listing.str("");
   EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckFailed);
