@@ -38,7 +38,7 @@
 ;
 ; Its event functions carry event attributes, so your script may have its own CurStepChanged,
 ; NextButtonClick and the others beside them. FxInstall and FxRemove can also be called from
-; your own [Code]. See docs/package-authors.md, shipped as "For package authors" in the README.
+; your own [Code]. See the guide for package authors, docs\package-authors.md in the release zip.
 
 #if VER < EncodeVer(6,4,0)
   #error fxinstall.iss needs Inno Setup 6.4 or later (ExecAndLogOutput)

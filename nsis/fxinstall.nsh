@@ -20,8 +20,8 @@
 ; print what it reports into the details list, and on failure ask Retry/Cancel (Cancel in a
 ; silent run), set the error level ${FXINSTALL_ERRORLEVEL} (2 unless you define it before the
 ; !include) and Abort. For Unicode setups, x86-unicode (Unicode true) or amd64-unicode
-; (Target amd64-unicode), with NSIS 3. See docs/package-authors.md, shipped as "For package
-; authors" in the README.
+; (Target amd64-unicode), with NSIS 3. See the guide for package authors, docs\package-authors.md
+; in the release zip.
 
 !ifndef FXINSTALL_NSH_INCLUDED
 !define FXINSTALL_NSH_INCLUDED
