@@ -62,6 +62,35 @@ run_uninstaller() {  # run_uninstaller [UNINSTALLER_EXE]: WinterGlow's unless na
   status=$?
 }
 
+# --- What fxinstall.nsh checks at compile time. Each case is a setup of the package NAME whose
+# section comes from DEFINES, built with makensis -WX: it builds, or makensis stops with the
+# include's MESSAGE (a warning stops it too, under -WX).
+compile_case() {  # compile_case DESCRIPTION builds|MESSAGE NAME DEFINES...
+  local description=$1 expected=$2 name=$3
+  shift 3
+  case=compile
+  printf '%s\n' 'Unicode true' "!addincludedir \"$root/nsis\"" "$@" '!include "fxinstall.nsh"' \
+    'Section' "  !insertmacro FXINSTALL_INSTALL \"$name\"" 'SectionEnd' >"$work/case.nsi"
+  if makensis -V2 -WX -INPUTCHARSET UTF8 "$work/case.nsi" "-XOutFile $work/case.exe" \
+       >"$work/makensis.log" 2>&1; then
+    expect "$description" "$expected" builds
+  else
+    expect "$description" "$expected" "$(grep -oF -- "$expected" "$work/makensis.log" ||
+                                          cat "$work/makensis.log")"
+  fi
+}
+zeros() { printf '%0*d' "$1" 0; }
+longValue="has 1023 characters or more, as many as an NSIS string holds"
+compile_case "a value of 1,022 characters" builds WinterGlow \
+  "!define FXINSTALL_TextIn \"Fade>Long:=$(zeros 1011)\""
+compile_case "a value of 1,023 characters" "FXINSTALL_TextIn $longValue" WinterGlow \
+  "!define FXINSTALL_TextIn \"Fade>Long:=$(zeros 1012)\""
+compile_case "a long value of another key" "FXINSTALL_Scene $longValue" WinterGlow \
+  "!define FXINSTALL_TextIn \"Fade>Short\"" "!define FXINSTALL_Scene \"Nature>$(zeros 2000)\""
+compile_case "\$\$ counts as the one character it stands for" builds WinterGlow \
+  "!define FXINSTALL_TextIn \"Fade>\$\$:=$(zeros 1014)\""
+compile_case "no key defined" "Define the keys of the section of WinterGlow" WinterGlow
+
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-x86
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-amd64 "-XTarget amd64-unicode"
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-x86 -DWINTERGLOW_VERSION=2
