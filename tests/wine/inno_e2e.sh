@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The example Inno Setup setup (examples/inno/WinterGlow.iss, which runs fxinstall.exe and
-# fxremove.exe through inno/fxinstall.iss), compiled with Inno Setup's own compiler and run
-# under Wine the way an author's user runs it: silently, into an editor's directory (a copy of
-# examples/host holding fxinstall.exe). The lists must come out byte for byte as expected.
+# fxremove.exe through inno/fxinstall.iss) and the recipe in docs/package-authors.md, taken from
+# the guide as it stands, compiled with Inno Setup's own compiler and run under Wine the way an
+# author's user runs them: silently, into an editor's directory (a copy of examples/host
+# holding fxinstall.exe). The lists must come out byte for byte as expected.
 #
 #   inno_e2e.sh FXINSTALL_EXE FXHOST_STUB_EXE     (fxremove.exe is taken from beside fxinstall)
 #
@@ -84,10 +85,22 @@ compile() {  # compile SCRIPT NAME [ISCC OPTIONS...]: SCRIPT as $work/NAME.exe
     exit 1
   fi
 }
+guide_recipe inno "$work/recipe" WinterGlow.iss || exit 1
+compile "$work/recipe/WinterGlow.iss" recipe-setup
 compile "$root/examples/inno/WinterGlow.iss" WinterGlow-setup
 compile "$root/examples/inno/WinterGlow.iss" WinterGlow-2-setup /DWinterGlowVersion=2
 compile "$here/inno_names.iss" names-1 /DNameCase=1
 compile "$here/inno_names.iss" names-2 /DNameCase=2
+
+# --- The guide's recipe, compiled as it stands there: it installs the package, and its
+# uninstaller takes it out again.
+new_host recipe
+run_setup recipe-setup
+expect "recipe: exit code" 0 "$status"
+expect "recipe: section" "$winterGlowSection" "$(section WinterGlow)"
+expect_installed
+run_uninstaller
+expect_uninstalled
 
 # --- A first installation: the effect file is copied, the section written, the lists merged.
 new_host install

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The example package setup (examples/nsis/WinterGlow.nsi, which runs fxinstall.exe and
-# fxremove.exe through nsis/fxinstall.nsh), built with makensis for both NSIS targets and run
-# under Wine the way an author's user runs it: silently, into an editor's directory (a copy of
+# fxremove.exe through nsis/fxinstall.nsh) and the recipe in docs/package-authors.md, taken
+# from the guide as it stands, each built with makensis for both NSIS targets and run under
+# Wine the way an author's user runs them: silently, into an editor's directory (a copy of
 # examples/host holding fxinstall.exe). The lists must come out byte for byte as expected.
 # The amd64-unicode setup runs under 64-bit Wine; the x86-unicode one (the target of the
 # official NSIS download) where 32-bit Windows programs run under Wine, and is skipped with a
@@ -91,6 +92,9 @@ compile_case "\$\$ counts as the one character it stands for" builds WinterGlow 
   "!define FXINSTALL_TextIn \"Fade>\$\$:=$(zeros 1014)\""
 compile_case "no key defined" "Define the keys of the section of WinterGlow" WinterGlow
 
+guide_recipe nsis "$work/recipe" WinterGlow.nsi || exit 1
+build "$work/recipe/WinterGlow.nsi" recipe-x86
+build "$work/recipe/WinterGlow.nsi" recipe-amd64 "-XTarget amd64-unicode"
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-x86
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-amd64 "-XTarget amd64-unicode"
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-x86 -DWINTERGLOW_VERSION=2
@@ -103,6 +107,22 @@ build "$here/nsis_names.nsi" nsis_names -INPUTCHARSET UTF8
 setup_cases() {  # setup_cases TARGET ARCH
   local target=$1 setup=WinterGlow-$1.exe
   arch=$2
+
+  # --- The guide's recipe, built as it stands there: it installs the package, its uninstaller
+  # takes it out again, and it writes nothing into a directory that is not the editor's.
+  new_host "$target/recipe"
+  run_setup "recipe-$target.exe"
+  expect "recipe: exit code" 0 "$status"
+  expect "recipe: section" "$winterGlowSection" "$(section WinterGlow)"
+  expect_installed
+  run_uninstaller
+  expect_uninstalled
+  case=$target/recipe-elsewhere
+  app="$work/$case/Other dir"
+  mkdir -p "$app"
+  run_setup "recipe-$target.exe"
+  expect "recipe: exit code" 2 "$status"
+  expect "recipe: nothing written" "" "$(ls -A "$app")"
 
   # --- A first installation: the effect file is copied, the section written, the lists merged.
   new_host "$target/install"
