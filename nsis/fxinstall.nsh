@@ -25,7 +25,9 @@
 ;   SectionEnd
 ;
 ; FXINSTALL_INSTALL is FXINSTALL_WRITE_SECTION, then FXINSTALL_RUN; FXINSTALL_SECTION and your
-; own WriteINIStr lines can stand in for the first. The programs run from $INSTDIR, the editor's
+; own WriteINIStr lines can stand in for the first. A package name with characters outside
+; printable ASCII needs the code page of the editor's users declared (!define
+; FXINSTALL_CODEPAGE 936, say; see "The code page" below). The programs run from $INSTDIR, the editor's
 ; directory, without a console window; what they report goes into the details list, and on
 ; failure the macros ask Retry/Cancel (Cancel in a silent run), set the error level
 ; ${FXINSTALL_ERRORLEVEL} (2 unless you define it before the !include) and Abort. For Unicode
@@ -69,7 +71,8 @@
 ; function .onVerifyInstDir it marks any other directory invalid: the directory page's Next
 ; button stays off. Anywhere else (at the start of the install section, before any file is
 ; copied, since a silent setup shows no directory page) it stops the setup with a message and
-; the error level above.
+; the error level above; there it also stops a setup that declares FXINSTALL_CODEPAGE on a
+; Windows with another code page (see below).
 !macro FXINSTALL_CHECK_DIR
   !define /redef _FXINSTALL_ON_VERIFY 0
   !ifdef __FUNCTION__
@@ -86,6 +89,7 @@
       MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists." /SD IDOK
       !insertmacro _FXINSTALL_FAIL "Nothing was installed."
     ${EndIf}
+    !insertmacro _FXINSTALL_CHECK_CODEPAGE
   !endif
   !undef _FXINSTALL_ON_VERIFY
 !macroend
@@ -155,6 +159,78 @@
   Abort "${MESSAGE}"
 !macroend
 
+; The code page. A Unicode setup hands the package's name to the INI functions and to
+; fxinstall's command line, and Windows converts it to the ANSI code page of the machine the
+; setup runs on: a character that code page lacks becomes "?" (under code page 1252, two
+; packages whose names differ only in their Chinese characters both get the section of one
+; name, each Chinese character a "?"). Printable ASCII is the same in every code page a Windows
+; may have; any other character is right in some code pages only.
+;   !define FXINSTALL_CODEPAGE 936
+; declares the code page of the Windows the editor's users run (for non-Unicode programs): 936
+; for Simplified Chinese, 1252 for Western European. Without it, a package name with any
+; character outside printable ASCII stops makensis with an error. With it, makensis takes any
+; name (it cannot tell which characters a code page holds: that is yours to know), and on a
+; Windows whose ANSI code page is another the setup stops with a message and the error level
+; above: in FXINSTALL_CHECK_DIR at the start of the section, before any file is copied, and at
+; the latest before the section is written. Declare it as well when the section's entries hold
+; such characters (a Chinese group): the setup then checks the code page for them too.
+
+; Strips each of the characters given from the define _FXINSTALL_REST.
+!macro _FXINSTALL_STRIP c1 c2 c3 c4 c5 c6 c7 c8 c9 c10
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c1}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c2}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c3}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c4}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c5}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c6}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c7}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c8}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c9}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c10}" ""
+!macroend
+
+; At compile time: without FXINSTALL_CODEPAGE, an error when PACKAGE holds a character outside
+; printable ASCII. makensis has no directive that looks at characters one by one, so every
+; printable ASCII character is taken out of the name, and what is left is what no code page
+; is sure to hold. ($$ and $\" are made of such characters, and the characters they stand for
+; are such characters too.)
+!macro _FXINSTALL_CHECK_NAME PACKAGE
+  !ifndef FXINSTALL_CODEPAGE
+    ; makensis reads $\" in "${PACKAGE}" as a ", which would end the string in the lines
+    ; below: it goes first.
+    !searchreplace _FXINSTALL_REST "${PACKAGE}" '"' ""
+    !insertmacro _FXINSTALL_STRIP " " "!" "#" "$" "%" "&" "'" "(" ")" "*"
+    !insertmacro _FXINSTALL_STRIP "+" "," "-" "." "/" "0" "1" "2" "3" "4"
+    !insertmacro _FXINSTALL_STRIP "5" "6" "7" "8" "9" ":" ";" "<" "=" ">"
+    !insertmacro _FXINSTALL_STRIP "?" "@" "A" "B" "C" "D" "E" "F" "G" "H"
+    !insertmacro _FXINSTALL_STRIP "I" "J" "K" "L" "M" "N" "O" "P" "Q" "R"
+    !insertmacro _FXINSTALL_STRIP "S" "T" "U" "V" "W" "X" "Y" "Z" "[" "\"
+    !insertmacro _FXINSTALL_STRIP "]" "^" "_" "`" "a" "b" "c" "d" "e" "f"
+    !insertmacro _FXINSTALL_STRIP "g" "h" "i" "j" "k" "l" "m" "n" "o" "p"
+    !insertmacro _FXINSTALL_STRIP "q" "r" "s" "t" "u" "v" "w" "x" "y" "z"
+    !insertmacro _FXINSTALL_STRIP "{" "|" "}" "~" "~" "~" "~" "~" "~" "~"
+    !if "${_FXINSTALL_REST}" != ""
+      !error "The package name ${PACKAGE} holds characters outside printable ASCII (${_FXINSTALL_REST}), which Windows writes as ? where the ANSI code page lacks them. Declare the code page of the editor's users' Windows before the macros, for instance !define FXINSTALL_CODEPAGE 936 (Simplified Chinese): the setup then runs only there. See Code page in the guide."
+    !endif
+    !undef _FXINSTALL_REST
+  !endif
+!macroend
+
+; At run time, with FXINSTALL_CODEPAGE: stops the setup when the system's ANSI code page is
+; another. Keeps $0.
+!macro _FXINSTALL_CHECK_CODEPAGE
+  !ifdef FXINSTALL_CODEPAGE
+    Push $0
+    System::Call 'kernel32::GetACP() i .r0'
+    ${If} $0 <> ${FXINSTALL_CODEPAGE}
+      MessageBox MB_OK|MB_ICONSTOP "These effects need Windows with code page ${FXINSTALL_CODEPAGE} for non-Unicode programs (the language for non-Unicode programs in the region settings); this one has code page $0." /SD IDOK
+      Pop $0
+      !insertmacro _FXINSTALL_FAIL "Nothing was installed."
+    ${EndIf}
+    Pop $0
+  !endif
+!macroend
+
 ; Starts the section PACKAGE of $INSTDIR\ExEffConfig.ini afresh: clears the error flag and
 ; deletes the section. Put it after the package's files, and write the section's keys after it
 ; (WriteINIStr, then look at the error flag and FlushINI), then FXINSTALL_RUN.
@@ -166,6 +242,8 @@
 ;     fxinstall would take its entries for declared and keep them installed, where it takes out
 ;     what the new version no longer declares.
 !macro FXINSTALL_SECTION PACKAGE
+  !insertmacro _FXINSTALL_CHECK_NAME "${PACKAGE}"
+  !insertmacro _FXINSTALL_CHECK_CODEPAGE
   ClearErrors
   DeleteINISec "$INSTDIR\ExEffConfig.ini" "${PACKAGE}"
 !macroend
@@ -241,6 +319,7 @@
 ; twice. Exit code 1 (fxinstall could not start) and a program that cannot be run at all stop
 ; the setup at once, and so does a $INSTDIR that is not the editor's directory. Keeps $0 to $5.
 !macro FXINSTALL_RUN PACKAGE
+  !insertmacro _FXINSTALL_CHECK_NAME "${PACKAGE}"
   Push $0
   Push $1
   Push $2
@@ -295,6 +374,7 @@
 ;   offered again with Retry. An editor without fxremove.exe keeps the package's lines.
 ; Keeps $0 to $5.
 !macro FXINSTALL_REMOVE PACKAGE
+  !insertmacro _FXINSTALL_CHECK_NAME "${PACKAGE}"
   Push $0
   Push $1
   Push $2

@@ -72,8 +72,9 @@ compile_case() {  # compile_case DESCRIPTION builds|MESSAGE NAME DEFINES...
   case=compile
   printf '%s\n' 'Unicode true' "!addincludedir \"$root/nsis\"" "$@" '!include "fxinstall.nsh"' \
     'Section' "  !insertmacro FXINSTALL_INSTALL \"$name\"" 'SectionEnd' >"$work/case.nsi"
-  if makensis -V2 -WX -INPUTCHARSET UTF8 "$work/case.nsi" "-XOutFile $work/case.exe" \
-       >"$work/makensis.log" 2>&1; then
+  # In a UTF-8 locale, makensis prints the characters of a message as they are.
+  if LC_ALL=C.UTF-8 makensis -V2 -WX -INPUTCHARSET UTF8 "$work/case.nsi" \
+       "-XOutFile $work/case.exe" >"$work/makensis.log" 2>&1; then
     expect "$description" "$expected" builds
   else
     expect "$description" "$expected" "$(grep -oF -- "$expected" "$work/makensis.log" ||
@@ -91,6 +92,18 @@ compile_case "a long value of another key" "FXINSTALL_Scene $longValue" WinterGl
 compile_case "\$\$ counts as the one character it stands for" builds WinterGlow \
   "!define FXINSTALL_TextIn \"Fade>\$\$:=$(zeros 1014)\""
 compile_case "no key defined" "Define the keys of the section of WinterGlow" WinterGlow
+# A package name outside printable ASCII is written as "?" where the code page lacks its
+# characters: makensis stops unless the setup declares the code page it is meant for.
+outsideAscii="holds characters outside printable ASCII"
+compile_case "a name outside printable ASCII" "$outsideAscii (é霓虹)" "Néon 霓虹" \
+  "!define FXINSTALL_Scene \"Nature>Neon\""
+compile_case "a name outside printable ASCII, its code page declared" builds "Néon 霓虹" \
+  "!define FXINSTALL_CODEPAGE 936" "!define FXINSTALL_Scene \"Nature>Neon\""
+compile_case "a name with a control character" "$outsideAscii ("$'\t'")" 'Tab$\there' \
+  "!define FXINSTALL_Scene \"Nature>Neon\""
+compile_case "a name of every printable ASCII character" builds \
+  ' !$\"#$$%&'\''()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~' \
+  "!define FXINSTALL_Scene \"Nature>Neon\""
 
 guide_recipe nsis "$work/recipe" WinterGlow.nsi || exit 1
 build "$work/recipe/WinterGlow.nsi" recipe-x86
@@ -102,6 +115,7 @@ build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-amd64 -DWINTERGLOW_VERSI
   "-XTarget amd64-unicode"
 build "$here/nsis_codepage.nsi" nsis_codepage -INPUTCHARSET UTF8
 build "$here/nsis_names.nsi" nsis_names -INPUTCHARSET UTF8
+build "$here/nsis_names.nsi" nsis_names-936 -INPUTCHARSET UTF8 -DFXINSTALL_CODEPAGE=936
 
 # The cases of the example setup, built for TARGET and run under Wine of the architecture ARCH.
 setup_cases() {  # setup_cases TARGET ARCH
@@ -264,6 +278,15 @@ expect "uninstall: exit code" 0 "$status"
 expect "uninstall: sections deleted" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
 expect_lists_as_before
 expect "uninstall: record deleted" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
+
+# --- The same setup declaring code page 936, run where the code page is 1252: it stops with
+# the error level of a failure before it writes anything.
+new_host names-936
+run_setup nsis_names-936.exe
+expect "exit code" 2 "$status"
+expect "no section written" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_lists_as_before
+expect "no record" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
 
 [ -n "${skipped:-}" ] && echo "$skipped"
 echo "$passed passed, $failed failed"

@@ -8,6 +8,9 @@ Target amd64-unicode
 !addincludedir "..\..\nsis"
 !include "fxinstall.nsh"
 
+; "é" is in code page 1252, the one Wine has here (the test builds the setup for code page 936
+; too, to see it stop).
+!define /ifndef FXINSTALL_CODEPAGE 1252
 !define ANN "Ann's Café"
 !define DEAL "$$5 $\"Deal$\" & Co\"
 
