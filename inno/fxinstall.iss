@@ -12,7 +12,8 @@
 ;   #include "fxinstall.iss"
 ;
 ; FxPackage is the name of the package's section of ExEffConfig.ini in {app}, the editor's
-; directory. No [INI] entries for it: the include writes the section itself. It then
+; directory; a name with characters outside printable ASCII needs the code page of the editor's
+; users declared (#define FxCodePage 936, say; see "The code page" below). No [INI] entries for it: the include writes the section itself. It then
 ;   - accepts as {app} only a directory that holds fxinstall.exe and at least one of the
 ;     editor's lists (only the editor's directory has them): the directory page says so,
 ;     and a silent setup (/DIR=) stops at "Preparing to Install" with exit code 7;
@@ -38,7 +39,7 @@
 ;
 ; Its event functions carry event attributes, so your script may have its own CurStepChanged,
 ; NextButtonClick and the others beside them. FxInstall and FxRemove can also be called from
-; your own [Code]. See docs/package-authors.md, shipped as "For package authors" in the README.
+; your own [Code]. See the guide for package authors, docs\package-authors.md in the release zip.
 
 #if VER < EncodeVer(6,4,0)
   #error fxinstall.iss needs Inno Setup 6.4 or later (ExecAndLogOutput)
@@ -52,6 +53,29 @@
 #endif
 #ifndef FxExitCodeBase
   #define FxExitCodeBase 100
+#endif
+
+; The code page. A Unicode setup hands the package's name to the INI functions and to
+; fxinstall's command line, and Windows converts it to the ANSI code page of the machine the
+; setup runs on: a character that code page lacks becomes "?" (under code page 1252, two
+; packages whose names differ only in their Chinese characters both get the section of one
+; name, each Chinese character a "?"). Printable ASCII is the same in every code page a Windows
+; may have; any other character is right in some code pages only.
+;   #define FxCodePage 936
+; declares the code page of the Windows the editor's users run (for non-Unicode programs): 936
+; for Simplified Chinese, 1252 for Western European. Without it, a package name with any
+; character outside printable ASCII stops the compiler with an error. With it, the compiler
+; takes any name (it cannot tell which characters a code page holds: that is yours to know),
+; and on a Windows whose ANSI code page is another the setup stops at its start
+; (InitializeSetup), before it installs anything. Declare it as well when the section's entries
+; hold such characters (a Chinese group): the setup then checks the code page for them too.
+#define FxPrintable " !""#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
+; The characters of S that are not printable ASCII.
+#define FxOutsideAscii(str S) \
+  S == "" ? "" : \
+  (Pos(Copy(S, 1, 1), FxPrintable) > 0 ? "" : Copy(S, 1, 1)) + FxOutsideAscii(Copy(S, 2))
+#if !Defined(FxCodePage) && FxOutsideAscii(FxPackage) != ""
+  #pragma error "The package name " + FxPackage + " holds characters outside printable ASCII (" + FxOutsideAscii(FxPackage) + "), which Windows writes as ? where the ANSI code page lacks them. Define the code page of the editor's users' Windows before including fxinstall.iss, for instance #define FxCodePage 936 (Simplified Chinese): the setup then runs only there. See Code page in the guide."
 #endif
 
 ; A Pascal string literal of S, whatever it holds.
@@ -218,6 +242,22 @@ begin
     end;
 end;
 
+#ifdef FxCodePage
+function FxGetACP: Cardinal; external 'GetACP@kernel32.dll stdcall';
+
+{ Setup runs only on a Windows whose ANSI code page is FxCodePage, the one the package's name
+  and entries are meant for: elsewhere Windows would write their other characters as "?". }
+<event('InitializeSetup')>
+function FxInitializeSetup: Boolean;
+begin
+  Result := FxGetACP = {#FxCodePage};
+  if not Result then
+    SuppressibleMsgBox('These effects need Windows with code page {#FxCodePage} for ' +
+      'non-Unicode programs (the language for non-Unicode programs in the region settings); ' +
+      'this one has code page ' + IntToStr(FxGetACP) + '.', mbCriticalError, MB_OK, IDOK);
+end;
+
+#endif
 <event('NextButtonClick')>
 function FxNextButtonClick(CurPageID: Integer): Boolean;
 begin

@@ -1,14 +1,22 @@
-; fxinstall.nsh: starts the package's section of ExEffConfig.ini and runs fxinstall.exe and
+; fxinstall.nsh: writes the package's section of ExEffConfig.ini and runs fxinstall.exe and
 ; fxremove.exe from the NSIS setup of an effect package.
 ;
-; A few lines in your script, after !include "fxinstall.nsh":
+; A few lines in your script: each key of the package's section as a define named after the key
+; (FXINSTALL_TextIn, FXINSTALL_TextStay, FXINSTALL_TextOut, FXINSTALL_Style, FXINSTALL_Adjust,
+; FXINSTALL_Tone, FXINSTALL_Scene, FXINSTALL_Dir), the !include, then the macros:
+;
+;   !define FXINSTALL_TextIn "Fade>MyFade:=0,10,1;Fade>MySparkle"
+;   !define FXINSTALL_Dir "MovieTitle"
+;   !include "fxinstall.nsh"
+;
+;   Function .onVerifyInstDir
+;     !insertmacro FXINSTALL_CHECK_DIR    ; the directory page takes only the editor's directory
+;   FunctionEnd
 ;
 ;   Section "MyEffects"
-;     ...                                 ; your files first (SetOutPath, File)
-;     !insertmacro FXINSTALL_SECTION "MyEffects"   ; then the section, afresh
-;     WriteINIStr "$INSTDIR\ExEffConfig.ini" "MyEffects" "TextIn" "Fade>MyFade:=0,10,1"
-;     ...                                 ; the other keys, the error flag, FlushINI
-;     !insertmacro FXINSTALL_RUN "MyEffects"
+;     !insertmacro FXINSTALL_CHECK_DIR    ; a silent setup shows no directory page: stop here
+;     ...                                 ; your files (SetOutPath, File, WriteUninstaller)
+;     !insertmacro FXINSTALL_INSTALL "MyEffects"   ; then the section, afresh, and fxinstall
 ;   SectionEnd
 ;
 ;   Section "Uninstall"
@@ -16,12 +24,15 @@
 ;     ...                                 ; then delete your files
 ;   SectionEnd
 ;
-; Both run the program that lies in $INSTDIR, the editor's directory, without a console window,
-; print what it reports into the details list, and on failure ask Retry/Cancel (Cancel in a
-; silent run), set the error level ${FXINSTALL_ERRORLEVEL} (2 unless you define it before the
-; !include) and Abort. For Unicode setups, x86-unicode (Unicode true) or amd64-unicode
-; (Target amd64-unicode), with NSIS 3. See docs/package-authors.md, shipped as "For package
-; authors" in the README.
+; FXINSTALL_INSTALL is FXINSTALL_WRITE_SECTION, then FXINSTALL_RUN; FXINSTALL_SECTION and your
+; own WriteINIStr lines can stand in for the first. A package name with characters outside
+; printable ASCII needs the code page of the editor's users declared (!define
+; FXINSTALL_CODEPAGE 936, say; see "The code page" below). The programs run from $INSTDIR, the editor's
+; directory, without a console window; what they report goes into the details list, and on
+; failure the macros ask Retry/Cancel (Cancel in a silent run), set the error level
+; ${FXINSTALL_ERRORLEVEL} (2 unless you define it before the !include) and Abort. For Unicode
+; setups, x86-unicode (Unicode true) or amd64-unicode (Target amd64-unicode), with NSIS 3. See
+; the guide for package authors, docs\package-authors.md in the release zip.
 
 !ifndef FXINSTALL_NSH_INCLUDED
 !define FXINSTALL_NSH_INCLUDED
@@ -55,6 +66,33 @@
   StrCmp $_LOGICLIB_TEMP 1 `${_t}` `${_f}`
 !macroend
 !define FXINSTALL_IsEditorDir `"" FXINSTALL_IsEditorDir`
+
+; Accepts $INSTDIR only when it is the editor's directory (FXINSTALL_IsEditorDir). In the
+; function .onVerifyInstDir it marks any other directory invalid: the directory page's Next
+; button stays off. Anywhere else (at the start of the install section, before any file is
+; copied, since a silent setup shows no directory page) it stops the setup with a message and
+; the error level above; there it also stops a setup that declares FXINSTALL_CODEPAGE on a
+; Windows with another code page (see below).
+!macro FXINSTALL_CHECK_DIR
+  !define /redef _FXINSTALL_ON_VERIFY 0
+  !ifdef __FUNCTION__
+    !if "${__FUNCTION__}" == ".onVerifyInstDir"
+      !define /redef _FXINSTALL_ON_VERIFY 1
+    !endif
+  !endif
+  !if ${_FXINSTALL_ON_VERIFY} == 1
+    ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
+      Abort
+    ${EndIf}
+  !else
+    ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
+      MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists." /SD IDOK
+      !insertmacro _FXINSTALL_FAIL "Nothing was installed."
+    ${EndIf}
+    !insertmacro _FXINSTALL_CHECK_CODEPAGE
+  !endif
+  !undef _FXINSTALL_ON_VERIFY
+!macroend
 
 ; Leaves in $5 TEXT as one argument of a command line, quoted the way a program built with the C
 ; runtime reads it back (fxinstall.exe and fxremove.exe are): in quotes, each " preceded by a
@@ -121,6 +159,78 @@
   Abort "${MESSAGE}"
 !macroend
 
+; The code page. A Unicode setup hands the package's name to the INI functions and to
+; fxinstall's command line, and Windows converts it to the ANSI code page of the machine the
+; setup runs on: a character that code page lacks becomes "?" (under code page 1252, two
+; packages whose names differ only in their Chinese characters both get the section of one
+; name, each Chinese character a "?"). Printable ASCII is the same in every code page a Windows
+; may have; any other character is right in some code pages only.
+;   !define FXINSTALL_CODEPAGE 936
+; declares the code page of the Windows the editor's users run (for non-Unicode programs): 936
+; for Simplified Chinese, 1252 for Western European. Without it, a package name with any
+; character outside printable ASCII stops makensis with an error. With it, makensis takes any
+; name (it cannot tell which characters a code page holds: that is yours to know), and on a
+; Windows whose ANSI code page is another the setup stops with a message and the error level
+; above: in FXINSTALL_CHECK_DIR at the start of the section, before any file is copied, and at
+; the latest before the section is written. Declare it as well when the section's entries hold
+; such characters (a Chinese group): the setup then checks the code page for them too.
+
+; Strips each of the characters given from the define _FXINSTALL_REST.
+!macro _FXINSTALL_STRIP c1 c2 c3 c4 c5 c6 c7 c8 c9 c10
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c1}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c2}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c3}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c4}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c5}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c6}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c7}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c8}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c9}" ""
+  !searchreplace _FXINSTALL_REST "${_FXINSTALL_REST}" "${c10}" ""
+!macroend
+
+; At compile time: without FXINSTALL_CODEPAGE, an error when PACKAGE holds a character outside
+; printable ASCII. makensis has no directive that looks at characters one by one, so every
+; printable ASCII character is taken out of the name, and what is left is what no code page
+; is sure to hold. ($$ and $\" are made of such characters, and the characters they stand for
+; are such characters too.)
+!macro _FXINSTALL_CHECK_NAME PACKAGE
+  !ifndef FXINSTALL_CODEPAGE
+    ; makensis reads $\" in "${PACKAGE}" as a ", which would end the string in the lines
+    ; below: it goes first.
+    !searchreplace _FXINSTALL_REST "${PACKAGE}" '"' ""
+    !insertmacro _FXINSTALL_STRIP " " "!" "#" "$" "%" "&" "'" "(" ")" "*"
+    !insertmacro _FXINSTALL_STRIP "+" "," "-" "." "/" "0" "1" "2" "3" "4"
+    !insertmacro _FXINSTALL_STRIP "5" "6" "7" "8" "9" ":" ";" "<" "=" ">"
+    !insertmacro _FXINSTALL_STRIP "?" "@" "A" "B" "C" "D" "E" "F" "G" "H"
+    !insertmacro _FXINSTALL_STRIP "I" "J" "K" "L" "M" "N" "O" "P" "Q" "R"
+    !insertmacro _FXINSTALL_STRIP "S" "T" "U" "V" "W" "X" "Y" "Z" "[" "\"
+    !insertmacro _FXINSTALL_STRIP "]" "^" "_" "`" "a" "b" "c" "d" "e" "f"
+    !insertmacro _FXINSTALL_STRIP "g" "h" "i" "j" "k" "l" "m" "n" "o" "p"
+    !insertmacro _FXINSTALL_STRIP "q" "r" "s" "t" "u" "v" "w" "x" "y" "z"
+    !insertmacro _FXINSTALL_STRIP "{" "|" "}" "~" "~" "~" "~" "~" "~" "~"
+    !if "${_FXINSTALL_REST}" != ""
+      !error "The package name ${PACKAGE} holds characters outside printable ASCII (${_FXINSTALL_REST}), which Windows writes as ? where the ANSI code page lacks them. Declare the code page of the editor's users' Windows before the macros, for instance !define FXINSTALL_CODEPAGE 936 (Simplified Chinese): the setup then runs only there. See Code page in the guide."
+    !endif
+    !undef _FXINSTALL_REST
+  !endif
+!macroend
+
+; At run time, with FXINSTALL_CODEPAGE: stops the setup when the system's ANSI code page is
+; another. Keeps $0.
+!macro _FXINSTALL_CHECK_CODEPAGE
+  !ifdef FXINSTALL_CODEPAGE
+    Push $0
+    System::Call 'kernel32::GetACP() i .r0'
+    ${If} $0 <> ${FXINSTALL_CODEPAGE}
+      MessageBox MB_OK|MB_ICONSTOP "These effects need Windows with code page ${FXINSTALL_CODEPAGE} for non-Unicode programs (the language for non-Unicode programs in the region settings); this one has code page $0." /SD IDOK
+      Pop $0
+      !insertmacro _FXINSTALL_FAIL "Nothing was installed."
+    ${EndIf}
+    Pop $0
+  !endif
+!macroend
+
 ; Starts the section PACKAGE of $INSTDIR\ExEffConfig.ini afresh: clears the error flag and
 ; deletes the section. Put it after the package's files, and write the section's keys after it
 ; (WriteINIStr, then look at the error flag and FlushINI), then FXINSTALL_RUN.
@@ -132,8 +242,74 @@
 ;     fxinstall would take its entries for declared and keep them installed, where it takes out
 ;     what the new version no longer declares.
 !macro FXINSTALL_SECTION PACKAGE
+  !insertmacro _FXINSTALL_CHECK_NAME "${PACKAGE}"
+  !insertmacro _FXINSTALL_CHECK_CODEPAGE
   ClearErrors
   DeleteINISec "$INSTDIR\ExEffConfig.ini" "${PACKAGE}"
+!macroend
+
+; Warns at compile time of a VALUE of NSIS_MAX_STRLEN - 1 characters (1,023) or more: an NSIS
+; string holds NSIS_MAX_STRLEN characters with its terminating zero, and the setup would cut a
+; longer value without a word (the entry at the cut installed cut short, the ones after it not
+; at all); fxcheck warns of a value of that length, which it cannot tell from a cut one.
+; makensis has no directive that measures a string, so the value goes into a temporary file in
+; UTF-16, as the setup holds it, and the shell compares the file's size. $$ and $\" count as the
+; one character each stands for; a variable ($INSTDIR) counts as its name.
+!macro _FXINSTALL_CHECK_LENGTH KEY VALUE
+  ; makensis reads $\" in "${VALUE}" as a ", which would end the string in the lines below: it
+  ; becomes another character first.
+  !searchreplace _FXINSTALL_TEXT "${VALUE}" '"' "'"
+  !searchreplace _FXINSTALL_TEXT "${_FXINSTALL_TEXT}" "$$" "$"
+  !tempfile _FXINSTALL_FILE
+  !appendfile /CHARSET=UTF16LE /RAWNL "${_FXINSTALL_FILE}" "${_FXINSTALL_TEXT}"
+  !define /math _FXINSTALL_LIMIT ${NSIS_MAX_STRLEN} - 1
+  !define /math _FXINSTALL_BYTES ${_FXINSTALL_LIMIT} * 2
+  !ifdef NSIS_WIN32_MAKENSIS
+    !system 'for %F in ("${_FXINSTALL_FILE}") do @if %~zF GEQ ${_FXINSTALL_BYTES} exit 1' _FXINSTALL_STATUS
+  !else
+    !system 'test "$(wc -c <"${_FXINSTALL_FILE}")" -lt ${_FXINSTALL_BYTES}' _FXINSTALL_STATUS
+  !endif
+  !delfile "${_FXINSTALL_FILE}"
+  !if ${_FXINSTALL_STATUS} <> 0
+    !warning "FXINSTALL_${KEY} has ${_FXINSTALL_LIMIT} characters or more, as many as an NSIS string holds: the setup would cut a longer value without a word (see NSIS string length in the guide). Split the package, or build with the large-strings NSIS."
+  !endif
+  !undef _FXINSTALL_TEXT _FXINSTALL_FILE _FXINSTALL_LIMIT _FXINSTALL_BYTES _FXINSTALL_STATUS
+!macroend
+
+; One key of the section PACKAGE, when its define FXINSTALL_KEY exists.
+!macro _FXINSTALL_WRITE_KEY PACKAGE KEY
+  !ifdef FXINSTALL_${KEY}
+    !insertmacro _FXINSTALL_CHECK_LENGTH ${KEY} "${FXINSTALL_${KEY}}"
+    WriteINIStr "$INSTDIR\ExEffConfig.ini" "${PACKAGE}" "${KEY}" "${FXINSTALL_${KEY}}"
+  !endif
+!macroend
+
+; Writes the section PACKAGE of $INSTDIR\ExEffConfig.ini afresh, from the defines named after
+; its keys (FXINSTALL_TextIn ... FXINSTALL_Dir, at least one): FXINSTALL_SECTION, each key
+; defined, then the error flag (a key that could not be written stops the setup with a message
+; and the error level above), then FlushINI, so that fxinstall reads the section from the disk.
+; Put it after the package's files (FXINSTALL_SECTION says why). A value of 1,023 characters or
+; more is warned of at compile time. For a second package in the same setup, !undef the first
+; one's key defines (or !define /redef them).
+!macro FXINSTALL_WRITE_SECTION PACKAGE
+  !ifndef FXINSTALL_TextIn & FXINSTALL_TextStay & FXINSTALL_TextOut & FXINSTALL_Style & FXINSTALL_Adjust & FXINSTALL_Tone & FXINSTALL_Scene & FXINSTALL_Dir
+    !error "Define the keys of the section of ${PACKAGE} (FXINSTALL_TextIn, FXINSTALL_TextStay, FXINSTALL_TextOut, FXINSTALL_Style, FXINSTALL_Adjust, FXINSTALL_Tone, FXINSTALL_Scene, FXINSTALL_Dir) before FXINSTALL_WRITE_SECTION or FXINSTALL_INSTALL"
+  !endif
+  !insertmacro FXINSTALL_SECTION "${PACKAGE}"
+  !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" TextIn
+  !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" TextStay
+  !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" TextOut
+  !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" Style
+  !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" Adjust
+  !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" Tone
+  !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" Scene
+  !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" Dir
+  ; The flush may set the error flag even when it worked: the flag is looked at before.
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "Cannot write the section of ${PACKAGE} in $INSTDIR\ExEffConfig.ini. Make sure the file may be written, and run this setup again." /SD IDOK
+    !insertmacro _FXINSTALL_FAIL "The effects were not added."
+  ${EndIf}
+  FlushINI "$INSTDIR\ExEffConfig.ini"
 !macroend
 
 ; Merges the section PACKAGE of $INSTDIR\ExEffConfig.ini into the editor's lists: call it after
@@ -143,6 +319,7 @@
 ; twice. Exit code 1 (fxinstall could not start) and a program that cannot be run at all stop
 ; the setup at once, and so does a $INSTDIR that is not the editor's directory. Keeps $0 to $5.
 !macro FXINSTALL_RUN PACKAGE
+  !insertmacro _FXINSTALL_CHECK_NAME "${PACKAGE}"
   Push $0
   Push $1
   Push $2
@@ -180,6 +357,13 @@
   Pop $0
 !macroend
 
+; Installs the package PACKAGE: FXINSTALL_WRITE_SECTION, then FXINSTALL_RUN. Put it after the
+; package's files.
+!macro FXINSTALL_INSTALL PACKAGE
+  !insertmacro FXINSTALL_WRITE_SECTION "${PACKAGE}"
+  !insertmacro FXINSTALL_RUN "${PACKAGE}"
+!macroend
+
 ; Takes the effects of PACKAGE out of the editor's lists, then deletes the section PACKAGE of
 ; $INSTDIR\ExEffConfig.ini: only when that worked, so that uninstalling again can finish the job
 ; (fxremove --from-config needs the section). Put it first in the uninstaller's section: on
@@ -190,6 +374,7 @@
 ;   offered again with Retry. An editor without fxremove.exe keeps the package's lines.
 ; Keeps $0 to $5.
 !macro FXINSTALL_REMOVE PACKAGE
+  !insertmacro _FXINSTALL_CHECK_NAME "${PACKAGE}"
   Push $0
   Push $1
   Push $2

@@ -13,12 +13,6 @@
 ; where makensis has the amd64 stubs (the test suite builds this script both ways).
 Unicode true
 
-!include LogicLib.nsh
-; fxinstall.nsh runs fxinstall.exe and fxremove.exe and handles their exit codes. It is in the
-; release zip (nsis\fxinstall.nsh): put it beside your script. Here it comes from the source tree.
-!addincludedir "..\..\nsis"
-!include "fxinstall.nsh"
-
 ; Version 2 of the package is installed over version 1 without uninstalling it: its section
 ; replaces the old one, and fxinstall takes out of the lists what version 1 put there and
 ; version 2 no longer declares.
@@ -27,7 +21,27 @@ Unicode true
 !endif
 
 !define PACKAGE "WinterGlow"
-!define CONFIG "$INSTDIR\ExEffConfig.ini"
+; The keys of the package's section, one define each, named after the key; fxinstall.nsh writes
+; them. One key per category, all its entries in one value, under 1,023 characters.
+!if ${WINTERGLOW_VERSION} == 1
+  !define FXINSTALL_TextIn "Frost>FrostIn:=0,10,1;Frost>FrostSparkle"
+  !define FXINSTALL_TextOut "Frost>FrostOut:=1,10,1"
+  !define FXINSTALL_Style "Frost>IcyLetters:=2,1"
+  !define FXINSTALL_Scene "Nature>Snowfall"
+  !define FXINSTALL_Dir "MovieTitle"
+!else
+  ; Version 2: FrostIn with new parameters, FrostShimmer instead of FrostSparkle, no style and
+  ; no longer a title package. Every key it keeps is written whole.
+  !define FXINSTALL_TextIn "Frost>FrostIn:=0,12,1;Frost>FrostShimmer"
+  !define FXINSTALL_TextOut "Frost>FrostOut:=1,10,1"
+  !define FXINSTALL_Scene "Nature>Snowfall"
+!endif
+; fxinstall.nsh writes the section and runs fxinstall.exe and fxremove.exe, and handles their
+; exit codes. It is in the release zip (nsis\fxinstall.nsh): put it beside your script. Here it
+; comes from the source tree.
+!addincludedir "..\..\nsis"
+!include "fxinstall.nsh"
+
 !define UNINSTALLER "${PACKAGE}-uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PACKAGE}"
 
@@ -46,21 +60,14 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 ; fxinstall.exe works on the files next to itself, so the package goes where it is, beside the
-; editor's lists: the directory page accepts only a directory that holds both
-; (FXINSTALL_IsEditorDir, from fxinstall.nsh).
+; editor's lists: the directory page accepts only a directory that holds both.
 Function .onVerifyInstDir
-  ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
-    Abort
-  ${EndIf}
+  !insertmacro FXINSTALL_CHECK_DIR
 FunctionEnd
 
 Section "${PACKAGE}"
-  ; A silent setup (/S /D=...) shows no directory page: check again.
-  ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
-    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists." /SD IDOK
-    SetErrorLevel 2
-    Abort
-  ${EndIf}
+  ; A silent setup (/S /D=...) shows no directory page: it stops here, before any file is copied.
+  !insertmacro FXINSTALL_CHECK_DIR
 
   SetOutPath "$INSTDIR"
   File "WinterGlow.eff"
@@ -68,35 +75,10 @@ Section "${PACKAGE}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PACKAGE} effects"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
 
-  ; The section is written afresh once the files are in place (fxinstall.nsh says why): a setup
-  ; stopped before leaves the installed version's section as it was.
-  !insertmacro FXINSTALL_SECTION "${PACKAGE}"
-  ; One key per category, all its entries in one value (a second WriteINIStr of the same key
-  ; replaces the first). A value holds at most 1023 characters; a longer one is cut silently.
-!if ${WINTERGLOW_VERSION} == 1
-  WriteINIStr "${CONFIG}" "${PACKAGE}" "TextIn" "Frost>FrostIn:=0,10,1;Frost>FrostSparkle"
-  WriteINIStr "${CONFIG}" "${PACKAGE}" "TextOut" "Frost>FrostOut:=1,10,1"
-  WriteINIStr "${CONFIG}" "${PACKAGE}" "Style" "Frost>IcyLetters:=2,1"
-  WriteINIStr "${CONFIG}" "${PACKAGE}" "Scene" "Nature>Snowfall"
-  WriteINIStr "${CONFIG}" "${PACKAGE}" "Dir" "MovieTitle"
-!else
-  ; Version 2: FrostIn with new parameters, FrostShimmer instead of FrostSparkle, no style and
-  ; no longer a title package. Every key it keeps is written whole.
-  WriteINIStr "${CONFIG}" "${PACKAGE}" "TextIn" "Frost>FrostIn:=0,12,1;Frost>FrostShimmer"
-  WriteINIStr "${CONFIG}" "${PACKAGE}" "TextOut" "Frost>FrostOut:=1,10,1"
-  WriteINIStr "${CONFIG}" "${PACKAGE}" "Scene" "Nature>Snowfall"
-!endif
-  ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP "Cannot write ${CONFIG}." /SD IDOK
-    SetErrorLevel 2
-    Abort
-  ${EndIf}
-  ; Written to disk before fxinstall reads it. (The flush may set the error flag even when it
-  ; worked, so the flag is looked at before.)
-  FlushINI "${CONFIG}"
-
-  ; Runs "$INSTDIR\fxinstall.exe" "WinterGlow" and handles its exit code (fxinstall.nsh).
-  !insertmacro FXINSTALL_RUN "${PACKAGE}"
+  ; Once the files are in place (a setup stopped before leaves the installed version's section
+  ; as it was): writes the section afresh from the defines above, then runs
+  ; "$INSTDIR\fxinstall.exe" "WinterGlow" and handles its exit code.
+  !insertmacro FXINSTALL_INSTALL "${PACKAGE}"
 SectionEnd
 
 Section "Uninstall"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks a release zip: check_zip.sh win64|win32 ZIP VERSION OBJDUMP
 #
-# It holds exactly the three programs, the readme, the license and the includes for package
-# authors' setups (nsis/fxinstall.nsh, inno/fxinstall.iss: the source tree's, with CR LF line
-# ends) in one folder named like the zip; the programs carry what examine_exe.sh checks,
-# stripped; and the installer from the zip starts under Wine (exit code 77, skipped, where Wine
-# cannot run it).
+# It holds exactly the three programs, the readme, the license, and for package authors the
+# includes for their setups and their guide (nsis/fxinstall.nsh, inno/fxinstall.iss,
+# docs/package-authors.md: the source tree's, with CR LF line ends), in one folder named like
+# the zip; the readme and both includes point to the guide by its place in the zip; the
+# programs carry what examine_exe.sh checks, stripped; and the installer from the zip starts
+# under Wine (exit code 77, skipped, where Wine cannot run it).
 set -uo pipefail
 
 arch=$1 zip=$2 version=$3 objdump=$4
@@ -18,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 [ -f "$zip" ] || { echo "FAILED: no $zip"; exit 1; }
 (cd "$work" && cmake -E tar xf "$zip") || { echo "FAILED: cannot unpack $zip"; exit 1; }
 listing=$(cd "$work" && find . -type f | sort | tr '\n' ' ')
-expected="./$folder/LICENSE.txt ./$folder/README.txt ./$folder/fxcheck.exe ./$folder/fxinstall.exe ./$folder/fxremove.exe ./$folder/inno/fxinstall.iss ./$folder/nsis/fxinstall.nsh "
+expected="./$folder/LICENSE.txt ./$folder/README.txt ./$folder/docs/package-authors.md ./$folder/fxcheck.exe ./$folder/fxinstall.exe ./$folder/fxremove.exe ./$folder/inno/fxinstall.iss ./$folder/nsis/fxinstall.nsh "
 if [ "$listing" != "$expected" ]; then
   printf 'FAILED: the zip holds\n  %s\nnot\n  %s\n' "$listing" "$expected"
   exit 1
@@ -28,9 +29,13 @@ grep -q $'^License: MIT, see LICENSE.txt.*\r$' "$work/$folder/README.txt" ||
 grep -q $'^Copyright (c) 2026 the fxinstall authors\r$' "$work/$folder/LICENSE.txt" ||
   { echo "FAILED: LICENSE.txt lacks its copyright line, or its lines do not end in CR LF"; exit 1; }
 
-for include in nsis/fxinstall.nsh inno/fxinstall.iss; do
-  sed 's/$/\r/' "$root/$include" | cmp -s - "$work/$folder/$include" ||
-    { echo "FAILED: $include in the zip is not the source tree's with CR LF line ends"; exit 1; }
+for shipped in nsis/fxinstall.nsh inno/fxinstall.iss docs/package-authors.md; do
+  sed 's/$/\r/' "$root/$shipped" | cmp -s - "$work/$folder/$shipped" ||
+    { echo "FAILED: $shipped in the zip is not the source tree's with CR LF line ends"; exit 1; }
+done
+for pointer in README.txt nsis/fxinstall.nsh inno/fxinstall.iss; do
+  grep -qF 'docs\package-authors.md' "$work/$folder/$pointer" ||
+    { echo "FAILED: $pointer does not point to the guide, docs\package-authors.md"; exit 1; }
 done
 
 "$here/examine_exe.sh" "$objdump" "$version" stripped "$work/$folder/fxinstall.exe" \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The example Inno Setup setup (examples/inno/WinterGlow.iss, which runs fxinstall.exe and
-# fxremove.exe through inno/fxinstall.iss), compiled with Inno Setup's own compiler and run
-# under Wine the way an author's user runs it: silently, into an editor's directory (a copy of
-# examples/host holding fxinstall.exe). The lists must come out byte for byte as expected.
+# fxremove.exe through inno/fxinstall.iss) and the recipe in docs/package-authors.md, taken from
+# the guide as it stands, compiled with Inno Setup's own compiler and run under Wine the way an
+# author's user runs them: silently, into an editor's directory (a copy of examples/host
+# holding fxinstall.exe). The lists must come out byte for byte as expected.
 #
 #   inno_e2e.sh FXINSTALL_EXE FXHOST_STUB_EXE     (fxremove.exe is taken from beside fxinstall)
 #
@@ -84,10 +85,52 @@ compile() {  # compile SCRIPT NAME [ISCC OPTIONS...]: SCRIPT as $work/NAME.exe
     exit 1
   fi
 }
+guide_recipe inno "$work/recipe" WinterGlow.iss || exit 1
+compile "$work/recipe/WinterGlow.iss" recipe-setup
 compile "$root/examples/inno/WinterGlow.iss" WinterGlow-setup
 compile "$root/examples/inno/WinterGlow.iss" WinterGlow-2-setup /DWinterGlowVersion=2
 compile "$here/inno_names.iss" names-1 /DNameCase=1
 compile "$here/inno_names.iss" names-2 /DNameCase=2
+compile "$here/inno_names.iss" names-1-936 /DNameCase=1 /DFxCodePage=936
+
+# --- What fxinstall.iss checks at compile time. A package name outside printable ASCII is
+# written as "?" where the code page lacks its characters: the compiler stops unless the setup
+# declares the code page it is meant for. Each case is a setup of DEFINES and the include,
+# compiled or stopped with the include's MESSAGE.
+compile_case() {  # compile_case DESCRIPTION compiles|MESSAGE DEFINES...
+  local description=$1 expected=$2
+  shift 2
+  case=compile
+  { printf '\xef\xbb\xbf'  # UTF-8 with a byte-order mark, which Inno Setup's compiler reads as such
+    printf '%s\r\n' "$@" "#include \"$(winpath "$root/inno/fxinstall.iss")\"" '[Setup]' \
+      'AppName=Case' 'AppVersion=1' 'DefaultDirName={commonpf}\Vaskel'
+  } >"$work/case.iss"
+  if "$here/wine-run.sh" win32 "$iscc" /Q "/O$(winpath "$work")" /Fcase \
+       "$(winpath "$work/case.iss")" >"$work/iscc.log" 2>&1; then
+    expect "$description" "$expected" compiles
+  else
+    expect "$description" "$expected" "$(grep -oF -- "$expected" "$work/iscc.log" ||
+                                          cat "$work/iscc.log")"
+  fi
+}
+compile_case "a name outside printable ASCII" \
+  "holds characters outside printable ASCII (é霓虹)" \
+  '#define FxPackage "Néon 霓虹"' '#define FxScene "Nature>Neon"'
+compile_case "a name outside printable ASCII, its code page declared" compiles \
+  '#define FxCodePage 936' '#define FxPackage "Néon 霓虹"' '#define FxScene "Nature>Neon"'
+compile_case "a name of every printable ASCII character" compiles \
+  '#define FxPackage " !""#$%&'\''()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~"' \
+  '#define FxScene "Nature>Neon"'
+
+# --- The guide's recipe, compiled as it stands there: it installs the package, and its
+# uninstaller takes it out again.
+new_host recipe
+run_setup recipe-setup
+expect "recipe: exit code" 0 "$status"
+expect "recipe: section" "$winterGlowSection" "$(section WinterGlow)"
+expect_installed
+run_uninstaller
+expect_uninstalled
 
 # --- A first installation: the effect file is copied, the section written, the lists merged.
 new_host install
@@ -211,6 +254,16 @@ expect "uninstall Ann's Café: exit code" 0 "$status"
 expect "uninstall: sections deleted" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
 expect_lists_as_before
 expect "uninstall: record deleted" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
+
+# --- The setup of "Ann's Café" declaring code page 936, run where the code page is 1252: it
+# stops at its start, before it installs anything, with Inno Setup's exit code for a setup that
+# did not initialize (1).
+new_host names-936
+run_setup names-1-936
+expect "exit code" 1 "$status"
+expect "no section written" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F "[Ann")"
+expect_lists_as_before
+expect "nothing installed" "" "$(cd "$app" && ls fxinstall-record.txt unins000.exe 2>/dev/null)"
 
 # --- A directory that is not the editor's (no fxinstall.exe): the setup stops before it
 # installs anything, with Inno Setup's exit code for "cannot proceed" (7).

@@ -5,6 +5,11 @@
 ; byte-order mark, so that Inno Setup's compiler reads the é.
 #pragma include __INCLUDE__ + ";" + AddBackslash(SourcePath) + "..\..\inno"
 #if Int(NameCase) == 1
+  ; "é" is in code page 1252, the one Wine has here (the test compiles the setup for code page
+  ; 936 too, to see it stop).
+  #ifndef FxCodePage
+    #define FxCodePage 1252
+  #endif
   #define FxPackage "Ann's Café"
   #define FxScene "Nature>Ann's snow"
 #else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The example package setup (examples/nsis/WinterGlow.nsi, which runs fxinstall.exe and
-# fxremove.exe through nsis/fxinstall.nsh), built with makensis for both NSIS targets and run
-# under Wine the way an author's user runs it: silently, into an editor's directory (a copy of
+# fxremove.exe through nsis/fxinstall.nsh) and the recipe in docs/package-authors.md, taken
+# from the guide as it stands, each built with makensis for both NSIS targets and run under
+# Wine the way an author's user runs them: silently, into an editor's directory (a copy of
 # examples/host holding fxinstall.exe). The lists must come out byte for byte as expected.
 # The amd64-unicode setup runs under 64-bit Wine; the x86-unicode one (the target of the
 # official NSIS download) where 32-bit Windows programs run under Wine, and is skipped with a
@@ -62,6 +63,51 @@ run_uninstaller() {  # run_uninstaller [UNINSTALLER_EXE]: WinterGlow's unless na
   status=$?
 }
 
+# --- What fxinstall.nsh checks at compile time. Each case is a setup of the package NAME whose
+# section comes from DEFINES, built with makensis -WX: it builds, or makensis stops with the
+# include's MESSAGE (a warning stops it too, under -WX).
+compile_case() {  # compile_case DESCRIPTION builds|MESSAGE NAME DEFINES...
+  local description=$1 expected=$2 name=$3
+  shift 3
+  case=compile
+  printf '%s\n' 'Unicode true' "!addincludedir \"$root/nsis\"" "$@" '!include "fxinstall.nsh"' \
+    'Section' "  !insertmacro FXINSTALL_INSTALL \"$name\"" 'SectionEnd' >"$work/case.nsi"
+  # In a UTF-8 locale, makensis prints the characters of a message as they are.
+  if LC_ALL=C.UTF-8 makensis -V2 -WX -INPUTCHARSET UTF8 "$work/case.nsi" \
+       "-XOutFile $work/case.exe" >"$work/makensis.log" 2>&1; then
+    expect "$description" "$expected" builds
+  else
+    expect "$description" "$expected" "$(grep -oF -- "$expected" "$work/makensis.log" ||
+                                          cat "$work/makensis.log")"
+  fi
+}
+zeros() { printf '%0*d' "$1" 0; }
+longValue="has 1023 characters or more, as many as an NSIS string holds"
+compile_case "a value of 1,022 characters" builds WinterGlow \
+  "!define FXINSTALL_TextIn \"Fade>Long:=$(zeros 1011)\""
+compile_case "a value of 1,023 characters" "FXINSTALL_TextIn $longValue" WinterGlow \
+  "!define FXINSTALL_TextIn \"Fade>Long:=$(zeros 1012)\""
+compile_case "a long value of another key" "FXINSTALL_Scene $longValue" WinterGlow \
+  "!define FXINSTALL_TextIn \"Fade>Short\"" "!define FXINSTALL_Scene \"Nature>$(zeros 2000)\""
+compile_case "\$\$ counts as the one character it stands for" builds WinterGlow \
+  "!define FXINSTALL_TextIn \"Fade>\$\$:=$(zeros 1014)\""
+compile_case "no key defined" "Define the keys of the section of WinterGlow" WinterGlow
+# A package name outside printable ASCII is written as "?" where the code page lacks its
+# characters: makensis stops unless the setup declares the code page it is meant for.
+outsideAscii="holds characters outside printable ASCII"
+compile_case "a name outside printable ASCII" "$outsideAscii (é霓虹)" "Néon 霓虹" \
+  "!define FXINSTALL_Scene \"Nature>Neon\""
+compile_case "a name outside printable ASCII, its code page declared" builds "Néon 霓虹" \
+  "!define FXINSTALL_CODEPAGE 936" "!define FXINSTALL_Scene \"Nature>Neon\""
+compile_case "a name with a control character" "$outsideAscii ("$'\t'")" 'Tab$\there' \
+  "!define FXINSTALL_Scene \"Nature>Neon\""
+compile_case "a name of every printable ASCII character" builds \
+  ' !$\"#$$%&'\''()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~' \
+  "!define FXINSTALL_Scene \"Nature>Neon\""
+
+guide_recipe nsis "$work/recipe" WinterGlow.nsi || exit 1
+build "$work/recipe/WinterGlow.nsi" recipe-x86
+build "$work/recipe/WinterGlow.nsi" recipe-amd64 "-XTarget amd64-unicode"
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-x86
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-amd64 "-XTarget amd64-unicode"
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-x86 -DWINTERGLOW_VERSION=2
@@ -69,11 +115,28 @@ build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-amd64 -DWINTERGLOW_VERSI
   "-XTarget amd64-unicode"
 build "$here/nsis_codepage.nsi" nsis_codepage -INPUTCHARSET UTF8
 build "$here/nsis_names.nsi" nsis_names -INPUTCHARSET UTF8
+build "$here/nsis_names.nsi" nsis_names-936 -INPUTCHARSET UTF8 -DFXINSTALL_CODEPAGE=936
 
 # The cases of the example setup, built for TARGET and run under Wine of the architecture ARCH.
 setup_cases() {  # setup_cases TARGET ARCH
   local target=$1 setup=WinterGlow-$1.exe
   arch=$2
+
+  # --- The guide's recipe, built as it stands there: it installs the package, its uninstaller
+  # takes it out again, and it writes nothing into a directory that is not the editor's.
+  new_host "$target/recipe"
+  run_setup "recipe-$target.exe"
+  expect "recipe: exit code" 0 "$status"
+  expect "recipe: section" "$winterGlowSection" "$(section WinterGlow)"
+  expect_installed
+  run_uninstaller
+  expect_uninstalled
+  case=$target/recipe-elsewhere
+  app="$work/$case/Other dir"
+  mkdir -p "$app"
+  run_setup "recipe-$target.exe"
+  expect "recipe: exit code" 2 "$status"
+  expect "recipe: nothing written" "" "$(ls -A "$app")"
 
   # --- A first installation: the effect file is copied, the section written, the lists merged.
   new_host "$target/install"
@@ -215,6 +278,15 @@ expect "uninstall: exit code" 0 "$status"
 expect "uninstall: sections deleted" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
 expect_lists_as_before
 expect "uninstall: record deleted" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
+
+# --- The same setup declaring code page 936, run where the code page is 1252: it stops with
+# the error level of a failure before it writes anything.
+new_host names-936
+run_setup nsis_names-936.exe
+expect "exit code" 2 "$status"
+expect "no section written" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
+expect_lists_as_before
+expect "no record" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
 
 [ -n "${skipped:-}" ] && echo "$skipped"
 echo "$passed passed, $failed failed"

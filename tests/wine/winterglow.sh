@@ -3,6 +3,26 @@
 # $root (the source tree), $work (a scratch directory) and $installer (fxinstall.exe, with
 # fxremove.exe beside it); the functions set and use $case and $app, the case's host directory.
 
+# guide_recipe NAME DIRECTORY FILE: writes the recipe NAME (nsis, inno) of the guide for package
+# authors, the fenced block after its line "<!-- recipe NAME: ... -->", as it stands into
+# DIRECTORY/FILE, beside a copy of the include and of the example's effect file, the way the
+# guide tells an author to set it up. Fails when the guide has no such block.
+guide_recipe() {
+  local name=$1 dir=$2 file=$3
+  mkdir -p "$dir"
+  awk -v marker="<!-- recipe $name:" '
+    index($0, marker) == 1 { found = 1; next }
+    found && !inside && /^```/ { inside = 1; next }
+    inside && /^```$/ { done = 1; exit }
+    inside { print }
+    END { exit !done }' "$root/docs/package-authors.md" >"$dir/$file" || {
+    echo "docs/package-authors.md has no recipe $name (a fenced block after <!-- recipe $name: -->)"
+    return 1
+  }
+  cp "$root/nsis/fxinstall.nsh" "$root/inno/fxinstall.iss" "$root/examples/nsis/WinterGlow.eff" \
+    "$dir/"
+}
+
 # expect_bytes FILE FORMAT: FILE in the host directory holds exactly the bytes printf FORMAT
 # gives.
 expect_bytes() {
