@@ -1,6 +1,8 @@
 #include "record/upgrade.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <utility>
 
 namespace fx {
@@ -12,33 +14,44 @@ bool Undeclared(const RecordEvent& event, const DeclaredLines& declared) {
   return event.IsTitle() && !declared.DeclaresTitle();
 }
 
-// Whether event is about the file or the section that creation created.
-bool IsAbout(const RecordEvent& event, const RecordEvent& creation) {
-  if (event.file != creation.file) return false;
-  return creation.kind == EventKind::kFileCreated || event.group == creation.group;
-}
-
 // The part of installation taken out and the part kept, in this order; one of them may be
 // empty. A creation goes with the part taken out when only that part is about what it
-// created.
+// created: a file, by any line or title of it; a section, by its lines.
 std::pair<Installation, Installation> Split(const Installation& installation,
                                             const DeclaredLines& declared) {
-  Installation taken{installation.package, {}};
-  Installation kept{installation.package, {}};
-  const std::vector<RecordEvent>& events = installation.events;
+  // For each file and each section of the installation's lines: whether lines of the part taken
+  // out are about it, and lines of the part kept.
+  struct Parts {
+    bool taken = false;
+    bool kept = false;
+  };
+  std::array<Parts, kRecordFileCount> files{};
+  std::map<std::pair<RecordFileIndex, std::string_view>, Parts> sections;
   const auto isCreation = [](const RecordEvent& e) {
     return e.kind == EventKind::kFileCreated || e.kind == EventKind::kSectionCreated;
   };
-  for (const RecordEvent& event : events) {
+  for (const RecordEvent& event : installation.events) {
+    if (isCreation(event)) continue;
+    const bool out = Undeclared(event, declared);
+    (out ? files[event.file].taken : files[event.file].kept) = true;
+    if (event.IsLine()) {
+      Parts& section = sections[{event.file, event.group}];
+      (out ? section.taken : section.kept) = true;
+    }
+  }
+  Installation taken{installation.package, {}};
+  Installation kept{installation.package, {}};
+  for (const RecordEvent& event : installation.events) {
     bool out = Undeclared(event, declared);
     if (isCreation(event)) {
-      const auto about = [&](bool undeclared) {
-        return std::any_of(events.begin(), events.end(), [&](const RecordEvent& other) {
-          return !isCreation(other) && IsAbout(other, event) &&
-                 Undeclared(other, declared) == undeclared;
-        });
-      };
-      out = about(true) && !about(false);
+      Parts parts;
+      if (event.kind == EventKind::kFileCreated) {
+        parts = files[event.file];
+      } else if (const auto found = sections.find({event.file, event.group});
+                 found != sections.end()) {
+        parts = found->second;
+      }
+      out = parts.taken && !parts.kept;
     }
     (out ? taken : kept).events.push_back(event);
   }
