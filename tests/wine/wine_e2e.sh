@@ -324,7 +324,7 @@ if [ -f "$remover" ]; then
     expect "title" "$(printf 'P\r\n' | od -An -c | tr -s ' \n' ' ')" "$(bytes MovieTitle.txt)"
     program=fxcheck.exe install --installed
     expect "check: exit code" 0 "$status"
-    expect "check: the installation" "  P: TextInEffectList.txt: 2 line(s) added or changed, 1 new section(s); registered its title (created MovieTitle.txt)" \
+    expect "check: the installation" "  P: TextInEffectList.txt: 2 line(s) added or changed, 1 new section(s); registered its title (created MovieTitle.txt); every line in place" \
       "$(tr -d '\r' <"$work/stdout" | tail -n 1)"
     program=fxremove.exe install P
     expect "remove: exit code and stderr" "0 " "$status $stderr"
