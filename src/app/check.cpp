@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/check_arguments.h"
 #include "app/install_check.h"
@@ -14,13 +15,18 @@
 namespace fx {
 namespace {
 
-int CheckAsArgued(const CheckArguments& arguments, const RunEnvironment& environment,
-                  RunReport& report) {
+// The path that argument at position index of the command line names.
+std::string PathOf(const std::vector<std::string>& paths, int index, const std::string& argument) {
+  return paths.empty() ? platform::PathArgument(argument) : paths.at(index);
+}
+
+int CheckAsArgued(const CheckArguments& arguments, const std::vector<std::string>& paths,
+                  const RunEnvironment& environment, RunReport& report) {
   using Mode = CheckArguments::Mode;
   std::ostream& out = *environment.out;
   std::string directory;
   if (arguments.hostDirectory) {
-    directory = platform::PathArgument(*arguments.hostDirectory);
+    directory = PathOf(paths, arguments.hostDirectoryArgument, *arguments.hostDirectory);
   } else {
     std::string reason;
     if (!FindAppDirectory(environment.executablePath, directory, reason)) {
@@ -45,10 +51,11 @@ int CheckAsArgued(const CheckArguments& arguments, const RunEnvironment& environ
     case Mode::kInstall:
       break;
   }
-  return CheckPackage(
-      directory, arguments.packageName,
-      arguments.configFile.empty() ? std::string() : platform::PathArgument(arguments.configFile),
-      out);
+  return CheckPackage(directory, arguments.packageName,
+                      arguments.configFile.empty()
+                          ? std::string()
+                          : PathOf(paths, arguments.configFileArgument, arguments.configFile),
+                      out);
 }
 
 }  // namespace
@@ -66,7 +73,13 @@ int RunCheck(int argc, const char* const* argv, const RunEnvironment& environmen
   }
   RunReport report;
   int exit = kCheckFailed;
-  RunGuarded(report, [&] { exit = CheckAsArgued(arguments, environment, report); });
+  RunGuarded(report, [&] {
+    // The paths as the command line names them: on Windows, also outside the ANSI code page.
+    const std::vector<std::string> paths = environment.pathArguments
+                                               ? environment.pathArguments(argc, argv)
+                                               : std::vector<std::string>();
+    exit = CheckAsArgued(arguments, paths, environment, report);
+  });
   WriteReport("fxcheck", report, environment);
   return report.failed ? kCheckFailed : exit;
 }

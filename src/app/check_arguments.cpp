@@ -21,6 +21,7 @@ std::optional<CheckArguments> ParseCheckArguments(int argc, const char* const* a
     arguments.mode = Mode::kRemove;
   } else if (option("--config")) {
     if (next >= argc || argv[next][0] == '\0') return std::nullopt;
+    arguments.configFileArgument = next;
     arguments.configFile = argv[next++];
   }
   if (arguments.mode != Mode::kInstalled) {
@@ -29,6 +30,7 @@ std::optional<CheckArguments> ParseCheckArguments(int argc, const char* const* a
   }
   if (next < argc) {
     if (!IsOperand(argv[next])) return std::nullopt;
+    arguments.hostDirectoryArgument = next;
     arguments.hostDirectory = argv[next++];
   }
   // A path with blanks that was not quoted arrives as several arguments.

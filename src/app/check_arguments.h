@@ -40,6 +40,9 @@ struct CheckArguments {
                            // in the host directory
   std::string packageName;
   std::optional<std::string> hostDirectory;  // none: the program's own directory
+  // Where configFile and hostDirectory stand in argv (0: not given).
+  int configFileArgument = 0;
+  int hostDirectoryArgument = 0;
 };
 
 // Reads argv[1..argc-1] as one of the forms of kCheckUsage. None when they do not fit: no or

@@ -20,7 +20,8 @@ RunEnvironment RunEnvironment::Real() {
           .notifyHost = NotifyHost,
           .lockTimeout = kInstallLockTimeout,
           .out = &std::cout,
-          .err = &std::cerr};
+          .err = &std::cerr,
+          .pathArguments = platform::PathArguments};
 }
 
 std::string AppDirectoryOf(const std::string& executablePath) {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/problems.h"
 #include "effects/effect_category.h"
@@ -40,6 +41,9 @@ struct RunEnvironment {
   std::chrono::milliseconds lockTimeout;
   std::ostream* out;  // standard output
   std::ostream* err;  // standard error: one line per problem, naming the file and the reason
+  // The program's arguments as paths, one for each of argv (platform::PathArguments); none:
+  // each argument is taken as platform::PathArgument() reads it.
+  std::function<std::vector<std::string>(int argc, const char* const* argv)> pathArguments;
 
   static RunEnvironment Real();
 };

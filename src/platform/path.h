@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fx::platform {
 
@@ -43,6 +44,13 @@ std::size_t FindLastSeparator(std::string_view path, char separator,
 // A path given on the command line (in the ANSI code page on Windows) as the program holds
 // paths (UTF-8 on Windows); elsewhere as it is.
 std::string PathArgument(const std::string& argument);
+
+// The arguments of the running program, argv being what main() was given, as the program holds
+// paths: on Windows each read from the wide command line as UTF-8, so that a folder named in
+// characters outside the ANSI code page can be named (argv has them as "?"), or as
+// PathArgument() reads it where the wide command line does not have argc arguments; elsewhere
+// argv as it is.
+std::vector<std::string> PathArguments(int argc, const char* const* argv);
 
 // path as a message shows it: on Windows in the console's code page (or, written to a pipe or
 // file, the ANSI code page), a character it lacks as "?"; elsewhere as it is.

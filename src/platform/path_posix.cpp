@@ -17,6 +17,10 @@ std::string PathArgument(const std::string& argument) {
   return argument;
 }
 
+std::vector<std::string> PathArguments(int argc, const char* const* argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
 std::string DisplayPath(std::string_view path) {
   return std::string(path);
 }

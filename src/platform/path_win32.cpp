@@ -3,6 +3,8 @@
 #include "platform/path.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include "platform/wide_path_win32.h"
 
@@ -20,6 +22,17 @@ std::size_t FindLastPathSeparator(std::string_view path) {
 
 std::string PathArgument(const std::string& argument) {
   return Utf8(WideFrom(argument, CP_ACP));
+}
+
+std::vector<std::string> PathArguments(int argc, const char* const* argv) {
+  std::vector<std::string> paths;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 0; i < argc; ++i) {
+    paths.push_back(wide != nullptr && count == argc ? Utf8(wide[i]) : PathArgument(argv[i]));
+  }
+  if (wide != nullptr) LocalFree(wide);
+  return paths;
 }
 
 std::string DisplayPath(std::string_view path) {

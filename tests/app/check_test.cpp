@@ -314,7 +314,8 @@ TEST(CheckArgumentsTest, HelpVersionAndUsage) {
                                      .notifyHost = {},
                                      .lockTimeout = kInstallLockTimeout,
                                      .out = &out,
-                                     .err = &err};
+                                     .err = &err,
+                                     .pathArguments = {}};
     EXPECT_EQ(RunCheck(static_cast<int>(argv.size()), argv.data(), environment), c.exit);
     EXPECT_EQ(out.str().substr(0, c.outStart.size()), c.outStart);
     EXPECT_EQ(c.outStart.empty(), out.str().empty());
@@ -342,6 +343,27 @@ TEST_F(CheckTest, ReadsTheSectionFromAnotherFile) {
   const std::string none = dir.PathOf("none.ini");
   EXPECT_EQ(Check("P", none), kCheckFailed);
   EXPECT_EQ(out.str(), "error: no " + none + "\n");
+}
+
+// The host directory and the config file are the ones the command line names as paths (on
+// Windows read from the wide command line, where a folder outside the ANSI code page has its
+// letters; the narrow argument has "?" for them), not the narrow arguments.
+TEST_F(CheckTest, PathsAreTakenAsTheCommandLineNamesThem) {
+  Given({{"my.ini", "[P]\nScene=S>s\n"}, {"SceneList.txt", "+S\nr\n"}});
+  RunEnvironment named = host.environment;
+  named.out = &out;
+  named.pathArguments = [&](int argc, const char* const*) {
+    std::vector<std::string> paths(static_cast<std::size_t>(argc));
+    paths[2] = dir.PathOf("my.ini");
+    paths[4] = dir.Name();
+    return paths;
+  };
+  out.str("");
+  EXPECT_EQ(test::RunProgram([](int argc, char** argv,
+                                const RunEnvironment& e) { return RunCheck(argc, argv, e); },
+                             {"--config", "m?.ini", "P", "D?r"}, named),
+            kCheckAllApplied);
+  EXPECT_EQ(Line("would write"), "would write: SceneList.txt");
 }
 
 // text in UTF-16, each byte of it with a NUL before it (big-endian) or after it.

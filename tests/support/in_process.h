@@ -29,7 +29,8 @@ inline RunEnvironment InProcessEnvironment(const TempDir& dir, std::vector<Chang
               },
           .lockTimeout = kInstallLockTimeout,
           .out = &out,
-          .err = &err};
+          .err = &err,
+          .pathArguments = {}};
 }
 
 // Runs program with args after the program's own name (argv[0]).

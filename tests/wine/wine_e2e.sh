@@ -317,6 +317,13 @@ if [ -f "$remover" ]; then
     program=fxcheck.exe install P
     expect "check the package: exit code and the files" "0 would write: TextInEffectList.txt, MovieTitle.txt" \
       "$status $(tr -d '\r' <"$work/stdout" | grep '^would write')"
+    # The folder named on fxcheck's command line, from elsewhere: its name reaches the program
+    # whole through the wide command line, not as "?" in the ANSI code page.
+    "$here/wine-run.sh" "$arch" "$(dirname "$installer")/fxcheck.exe" P "$(winpath "$app")" \
+      >"$work/stdout" 2>"$work/stderr"
+    named=$?
+    expect "check the folder named on the command line" "0 would write: TextInEffectList.txt, MovieTitle.txt" \
+      "$named $(tr -d '\r' <"$work/stdout" | grep '^would write')"
     program=fxinstall.exe install P
     expect "install: exit code and stderr" "0 " "$status $stderr"
     expect "installed" "$(printf '+Old\r\no:=2\r\n\r\n+G\r\na\r\n\r\n' | od -An -c | tr -s ' \n' ' ')" \
