@@ -37,6 +37,10 @@
 ;     exit code) and keeps the section and the files, so that uninstalling again can finish;
 ;     when it did its job, the section is deleted (usPostUninstall).
 ;
+; Its texts for the user come in English, and in Simplified Chinese for the [Languages] entry
+; named by FxChineseLanguage (#define FxChineseLanguage "chinesesimplified" before the #include;
+; see "The texts" below).
+;
 ; Its event functions carry event attributes, so your script may have its own CurStepChanged,
 ; NextButtonClick and the others beside them. FxInstall and FxRemove can also be called from
 ; your own [Code]. See the guide for package authors, docs\package-authors.md in the release zip.
@@ -81,10 +85,10 @@
 ; A Pascal string literal of S, whatever it holds.
 #define FxQuoted(str S) "'" + StringChange(S, "'", "''") + "'"
 
-; The texts the setup and the uninstaller show the user, in English for every language of the
-; setup, and in Simplified Chinese for the language FxChineseLanguage names. Inno Setup 6.4
-; ships no Chinese messages file, and its compiler stops at a message for a language that the
-; script does not declare, so the Chinese texts are there only when the setup declares
+; The texts: those the setup and the uninstaller show the user, in English for every language
+; of the setup, and in Simplified Chinese for the language FxChineseLanguage names. Inno Setup
+; 6.4 ships no Chinese messages file, and its compiler stops at a message for a language that
+; the script does not declare, so the Chinese texts are there only when the setup declares
 ; FxChineseLanguage before the #include: the name of its [Languages] entry for Simplified
 ; Chinese, for instance
 ;   #define FxChineseLanguage "chinesesimplified"
@@ -92,6 +96,8 @@
 ;   Name: "english"; MessagesFile: "compiler:Default.isl"
 ;   Name: "chinesesimplified"; MessagesFile: "ChineseSimplified.isl"
 ; Another language gets the English texts; give it its own in your [CustomMessages]
+; (german.FxRetryAdd=...). %1, %2: what each text names, as said above it.
+[CustomMessages]
 ; (german.FxRetryAdd=...). %1, %2: what each text names, in the order given below.
 [CustomMessages]
 ; %1 the package, %2 the editor's directory.

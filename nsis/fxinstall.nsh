@@ -31,8 +31,10 @@
 ; directory, without a console window; what they report goes into the details list, and on
 ; failure the macros ask Retry/Cancel (Cancel in a silent run), set the error level
 ; ${FXINSTALL_ERRORLEVEL} (2 unless you define it before the !include) and Abort. For Unicode
-; setups, x86-unicode (Unicode true) or amd64-unicode (Target amd64-unicode), with NSIS 3. See
-; the guide for package authors, docs\package-authors.md in the release zip.
+; setups, x86-unicode (Unicode true) or amd64-unicode (Target amd64-unicode), with NSIS 3. The
+; macros' own texts come in English and Simplified Chinese, for the languages the setup loads
+; before the !include (see "The texts" below). See the guide for package authors,
+; docs\package-authors.md in the release zip.
 
 !ifndef FXINSTALL_NSH_INCLUDED
 !define FXINSTALL_NSH_INCLUDED
@@ -44,18 +46,20 @@
   !define FXINSTALL_ERRORLEVEL 2
 !endif
 
-; The texts the macros show the user (message boxes, the details list, the reason an Abort
-; gives), each a LangString, in English and in Simplified Chinese: a setup shows those of the
-; language it runs in. NSIS declares a LangString only for a language already loaded, so
-; !include this file after the setup's languages (MUI_LANGUAGE or LoadLanguageFile): the
-; Chinese texts are declared only when SimpChinese is loaded by then, and the English ones under
-; English, or under 1033 when no language is loaded yet (NSIS loads English when a script loads
-; none). A language that lacks a text (another language, or SimpChinese loaded after this file)
-; gets the English one at run time, and makensis warns of it ("LangString FXINSTALL_... is not
-; set in language table"); declare the texts for it yourself, after this file, to translate
-; them. Some texts name registers, which the macros set before they show them: $2 the package's
-; name; $0 the exit code; $1 and $0, in FXINSTALL_WrongCodePage, the code page the setup needs
-; and the one the system has; $INSTDIR the editor's directory.
+; The texts. The macros show the user texts of their own (message boxes, the details list, the
+; reason an Abort gives), each a LangString, in English and in Simplified Chinese: a setup shows
+; those of the language it runs in. A LangString for a language the setup never loads would add
+; a language table without NSIS's own texts, so the texts are declared only for the languages
+; loaded before this file: !include it after the setup's languages (MUI_LANGUAGE or
+; LoadLanguageFile). The Chinese texts are declared when SimpChinese is loaded by then, and
+; the English ones under English, or under 1033 when no language is loaded yet (NSIS loads
+; English when a script loads none). A language that lacks a text (another language, or
+; SimpChinese loaded after this file) gets the English one at run time, and makensis warns of
+; it ("LangString FXINSTALL_... is not set in language table"); declare the texts for it
+; yourself, after this file, to translate them. Some texts name registers, which the macros set
+; before they show them: $2 the package's name; $0 the exit code; $1 and $0, in
+; FXINSTALL_WrongCodePage, the code page the setup needs and the one the system has; $INSTDIR
+; the editor's directory.
 !define _FXINSTALL_EN_NotEditorDir "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists."
 !define _FXINSTALL_EN_NothingInstalled "Nothing was installed."
 !define _FXINSTALL_EN_WrongCodePage "These effects need Windows with code page $1 for non-Unicode programs (the language for non-Unicode programs in the region settings); this one has code page $0."
