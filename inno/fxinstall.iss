@@ -1,4 +1,4 @@
-; fxinstall.iss: writes the package's section of ExEffConfig.ini and runs fxinstall.exe and
+﻿; fxinstall.iss: writes the package's section of ExEffConfig.ini and runs fxinstall.exe and
 ; fxremove.exe from the Inno Setup setup of an effect package. Needs Inno Setup 6.4 or later
 ; (ExecAndLogOutput).
 ;
@@ -36,6 +36,10 @@
 ;     (CurUninstallStepChanged, usUninstall): when it fails, the uninstaller stops (a non-zero
 ;     exit code) and keeps the section and the files, so that uninstalling again can finish;
 ;     when it did its job, the section is deleted (usPostUninstall).
+;
+; Its texts for the user come in English, and in Simplified Chinese for the [Languages] entry
+; named by FxChineseLanguage (#define FxChineseLanguage "chinesesimplified" before the #include;
+; see "The texts" below).
 ;
 ; Its event functions carry event attributes, so your script may have its own CurStepChanged,
 ; NextButtonClick and the others beside them. FxInstall and FxRemove can also be called from
@@ -80,6 +84,48 @@
 
 ; A Pascal string literal of S, whatever it holds.
 #define FxQuoted(str S) "'" + StringChange(S, "'", "''") + "'"
+
+; The texts: those the setup and the uninstaller show the user, in English for every language
+; of the setup, and in Simplified Chinese for the language FxChineseLanguage names. Inno Setup
+; 6.4 ships no Chinese messages file, and its compiler stops at a message for a language that
+; the script does not declare, so the Chinese texts are there only when the setup declares
+; FxChineseLanguage before the #include: the name of its [Languages] entry for Simplified
+; Chinese, for instance
+;   #define FxChineseLanguage "chinesesimplified"
+;   [Languages]
+;   Name: "english"; MessagesFile: "compiler:Default.isl"
+;   Name: "chinesesimplified"; MessagesFile: "ChineseSimplified.isl"
+; Another language gets the English texts; give it its own in your [CustomMessages]
+; (german.FxRetryAdd=...). %1, %2: what each text names, as said above it.
+[CustomMessages]
+; (german.FxRetryAdd=...). %1, %2: what each text names, in the order given below.
+[CustomMessages]
+; %1 the package, %2 the editor's directory.
+FxRetryAdd=Some effects of %1 could not be added to the editor's lists. Close the editor, make sure the files in %2 may be written, and click Retry.
+; %1 fxinstall's exit code (-1: it could not be run at all).
+FxInstallDidNotRun=fxinstall.exe did not run (%1).
+; %1 the package.
+FxNotAllAdded=The effects of %1 were not all added to the editor's lists. Run this setup again to finish.
+; %1 the package, %2 the editor's directory.
+FxRetryRemove=The effects of %1 could not all be taken out of the editor's lists. Close the editor, make sure the files in %2 may be written, and click Retry.
+; %1 fxremove's exit code.
+FxRemoveDidNotRun=fxremove.exe did not run (%1).
+; %1 the code page the setup needs, %2 the system's.
+FxWrongCodePage=These effects need Windows with code page %1 for non-Unicode programs (the language for non-Unicode programs in the region settings); this one has code page %2.
+; %1 the directory.
+FxNotEditorDir=%1 is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists.
+; %1 the package, %2 ExEffConfig.ini with its path.
+FxSectionNotWritten=Cannot write the section of %1 in %2. Make sure the file may be written, and run this setup again.
+#ifdef FxChineseLanguage
+{#FxChineseLanguage}.FxRetryAdd=%1 的部分特效未能添加到编辑器的列表中。请关闭编辑器，确认 %2 中的文件可以写入，然后单击“重试”。
+{#FxChineseLanguage}.FxInstallDidNotRun=fxinstall.exe 未能运行（%1）。
+{#FxChineseLanguage}.FxNotAllAdded=%1 的特效未能全部添加到编辑器的列表中。请重新运行本安装程序以完成安装。
+{#FxChineseLanguage}.FxRetryRemove=%1 的特效未能全部从编辑器的列表中移除。请关闭编辑器，确认 %2 中的文件可以写入，然后单击“重试”。
+{#FxChineseLanguage}.FxRemoveDidNotRun=fxremove.exe 未能运行（%1）。
+{#FxChineseLanguage}.FxWrongCodePage=这些特效需要非 Unicode 程序的代码页为 %1 的 Windows（即区域设置中的“非 Unicode 程序的语言”）；本机的代码页为 %2。
+{#FxChineseLanguage}.FxNotEditorDir=%1 不是编辑器的程序目录：其中没有 fxinstall.exe，或者没有编辑器的任何列表文件。
+{#FxChineseLanguage}.FxSectionNotWritten=无法在 %2 中写入 %1 的配置节。请确认该文件可以写入，然后重新运行本安装程序。
+#endif
 
 [Code]
 var
@@ -161,10 +207,9 @@ begin
     Code := FxRun('fxinstall.exe', FxArgument(Package));
     Again := False;
     if Code = 2 then
-      Again := SuppressibleMsgBox('Some effects of ' + Package + ' could not be added to the ' +
-        'editor''s lists. Close the editor, make sure the files in ' + ExpandConstant('{app}') +
-        ' may be written, and click Retry.' + #13#10#13#10 + FxOutput,
-        mbError, MB_RETRYCANCEL, IDCANCEL) = IDRETRY;
+      Again := SuppressibleMsgBox(FmtMessage(CustomMessage('FxRetryAdd'), [Package,
+        ExpandConstant('{app}')]) + #13#10#13#10 + FxOutput, mbError, MB_RETRYCANCEL,
+        IDCANCEL) = IDRETRY;
   until not Again;
   if Code = 0 then
     Result := 0
@@ -174,12 +219,12 @@ begin
     else begin
       { 1: fxinstall could not start; -1: it could not be run at all. }
       Result := {#FxExitCodeBase} + 1;
-      SuppressibleMsgBox('fxinstall.exe did not run (' + IntToStr(Code) + ').' + #13#10#13#10 +
+      SuppressibleMsgBox(FmtMessage(CustomMessage('FxInstallDidNotRun'), [IntToStr(Code)]) + #13#10#13#10 +
         FxOutput, mbCriticalError, MB_OK, IDOK);
     end;
     Log('The effects were not all added; the setup ends with exit code ' + IntToStr(Result));
-    SuppressibleMsgBox('The effects of ' + Package + ' were not all added to the editor''s ' +
-      'lists. Run this setup again to finish.', mbError, MB_OK, IDOK);
+    SuppressibleMsgBox(FmtMessage(CustomMessage('FxNotAllAdded'), [Package]), mbError, MB_OK,
+      IDOK);
   end;
 end;
 
@@ -208,15 +253,14 @@ begin
     end;
     Again := False;
     if Code = 2 then
-      Again := SuppressibleMsgBox('The effects of ' + Package + ' could not all be taken out ' +
-        'of the editor''s lists. Close the editor, make sure the files in ' +
-        ExpandConstant('{app}') + ' may be written, and click Retry.' + #13#10#13#10 + FxOutput,
-        mbError, MB_RETRYCANCEL, IDCANCEL) = IDRETRY;
+      Again := SuppressibleMsgBox(FmtMessage(CustomMessage('FxRetryRemove'), [Package,
+        ExpandConstant('{app}')]) + #13#10#13#10 + FxOutput, mbError, MB_RETRYCANCEL,
+        IDCANCEL) = IDRETRY;
   until not Again;
   Result := Code = 0;
   if not Result then begin
     if Code <> 2 then
-      SuppressibleMsgBox('fxremove.exe did not run (' + IntToStr(Code) + ').' + #13#10#13#10 +
+      SuppressibleMsgBox(FmtMessage(CustomMessage('FxRemoveDidNotRun'), [IntToStr(Code)]) + #13#10#13#10 +
         FxOutput, mbCriticalError, MB_OK, IDOK);
     Log('Uninstallation stopped: the effects are still in the editor''s lists');
   end;
@@ -252,9 +296,8 @@ function FxInitializeSetup: Boolean;
 begin
   Result := FxGetACP = {#FxCodePage};
   if not Result then
-    SuppressibleMsgBox('These effects need Windows with code page {#FxCodePage} for ' +
-      'non-Unicode programs (the language for non-Unicode programs in the region settings); ' +
-      'this one has code page ' + IntToStr(FxGetACP) + '.', mbCriticalError, MB_OK, IDOK);
+    SuppressibleMsgBox(FmtMessage(CustomMessage('FxWrongCodePage'), ['{#FxCodePage}',
+      IntToStr(FxGetACP)]), mbCriticalError, MB_OK, IDOK);
 end;
 
 #endif
@@ -265,8 +308,7 @@ begin
   { A silent setup is stopped in PrepareToInstall instead, with its own exit code. }
   if (CurPageID = wpSelectDir) and not WizardSilent and not FxIsEditorDir(WizardDirValue) then
   begin
-    MsgBox(WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe, or ' +
-      'none of the editor''s lists.', mbError, MB_OK);
+    MsgBox(FmtMessage(CustomMessage('FxNotEditorDir'), [WizardDirValue]), mbError, MB_OK);
     Result := False;
   end;
 end;
@@ -277,8 +319,7 @@ begin
   if FxIsEditorDir(WizardDirValue) then
     Result := ''
   else
-    Result := WizardDirValue + ' is not the editor''s directory: it holds no fxinstall.exe, ' +
-      'or none of the editor''s lists.';
+    Result := FmtMessage(CustomMessage('FxNotEditorDir'), [WizardDirValue]);
 end;
 
 procedure FxSetKey(var Written: Boolean; const Config, Key, Value: String);
@@ -326,9 +367,8 @@ begin
   FxSetKey(Result, Config, 'Dir', {#FxQuoted(FxDir)});
 #endif
   if not Result then
-    SuppressibleMsgBox('Cannot write the section of ' + {#FxQuoted(FxPackage)} + ' in ' +
-      Config + '. Make sure the file may be written, and run this setup again.',
-      mbError, MB_OK, IDOK);
+    SuppressibleMsgBox(FmtMessage(CustomMessage('FxSectionNotWritten'), [{#FxQuoted(FxPackage)},
+      Config]), mbError, MB_OK, IDOK);
 end;
 
 <event('CurStepChanged')>

@@ -1,4 +1,4 @@
-; fxinstall.nsh: writes the package's section of ExEffConfig.ini and runs fxinstall.exe and
+﻿; fxinstall.nsh: writes the package's section of ExEffConfig.ini and runs fxinstall.exe and
 ; fxremove.exe from the NSIS setup of an effect package.
 ;
 ; A few lines in your script: each key of the package's section as a define named after the key
@@ -31,8 +31,10 @@
 ; directory, without a console window; what they report goes into the details list, and on
 ; failure the macros ask Retry/Cancel (Cancel in a silent run), set the error level
 ; ${FXINSTALL_ERRORLEVEL} (2 unless you define it before the !include) and Abort. For Unicode
-; setups, x86-unicode (Unicode true) or amd64-unicode (Target amd64-unicode), with NSIS 3. See
-; the guide for package authors, docs\package-authors.md in the release zip.
+; setups, x86-unicode (Unicode true) or amd64-unicode (Target amd64-unicode), with NSIS 3. The
+; macros' own texts come in English and Simplified Chinese, for the languages the setup loads
+; before the !include (see "The texts" below). See the guide for package authors,
+; docs\package-authors.md in the release zip.
 
 !ifndef FXINSTALL_NSH_INCLUDED
 !define FXINSTALL_NSH_INCLUDED
@@ -43,6 +45,81 @@
   ; NSIS's own error level for "aborted by script".
   !define FXINSTALL_ERRORLEVEL 2
 !endif
+
+; The texts. The macros show the user texts of their own (message boxes, the details list, the
+; reason an Abort gives), each a LangString, in English and in Simplified Chinese: a setup shows
+; those of the language it runs in. A LangString for a language the setup never loads would add
+; a language table without NSIS's own texts, so the texts are declared only for the languages
+; loaded before this file: !include it after the setup's languages (MUI_LANGUAGE or
+; LoadLanguageFile). The Chinese texts are declared when SimpChinese is loaded by then, and
+; the English ones under English, or under 1033 when no language is loaded yet (NSIS loads
+; English when a script loads none). A language that lacks a text (another language, or
+; SimpChinese loaded after this file) gets the English one at run time, and makensis warns of
+; it ("LangString FXINSTALL_... is not set in language table"); declare the texts for it
+; yourself, after this file, to translate them. Some texts name registers, which the macros set
+; before they show them: $2 the package's name; $0 the exit code; $1 and $0, in
+; FXINSTALL_WrongCodePage, the code page the setup needs and the one the system has; $INSTDIR
+; the editor's directory.
+!define _FXINSTALL_EN_NotEditorDir "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists."
+!define _FXINSTALL_EN_NothingInstalled "Nothing was installed."
+!define _FXINSTALL_EN_WrongCodePage "These effects need Windows with code page $1 for non-Unicode programs (the language for non-Unicode programs in the region settings); this one has code page $0."
+!define _FXINSTALL_EN_SectionNotWritten "Cannot write the section of $2 in $INSTDIR\ExEffConfig.ini. Make sure the file may be written, and run this setup again."
+!define _FXINSTALL_EN_NotAdded "The effects were not added."
+!define _FXINSTALL_EN_Adding "Adding the effects of $2 to the editor's lists..."
+!define _FXINSTALL_EN_Added "The effects of $2 are in the editor's lists."
+!define _FXINSTALL_EN_RetryAdd "Some effects of $2 could not be added to the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry."
+!define _FXINSTALL_EN_NotAllAdded "The effects were not all added. Run this setup again to finish."
+!define _FXINSTALL_EN_InstallDidNotRun "fxinstall.exe did not run (exit code $0)."
+!define _FXINSTALL_EN_Removing "Taking the effects of $2 out of the editor's lists..."
+!define _FXINSTALL_EN_RetryRemove "The effects of $2 could not all be taken out of the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry."
+!define _FXINSTALL_EN_NothingMoreRemoved "Nothing more was removed. Uninstall again to finish."
+!define _FXINSTALL_EN_RemoveDidNotRun "fxremove.exe did not run (exit code $0); nothing was removed."
+!define _FXINSTALL_EN_NothingRemoved "Nothing was removed."
+!define _FXINSTALL_EN_NoFxremove "$INSTDIR holds no fxremove.exe: the effects of $2 stay in the editor's lists."
+
+!macro _FXINSTALL_ENGLISH LANGID
+  !insertmacro _FXINSTALL_LANGSTRINGS ${LANGID} NotEditorDir NothingInstalled WrongCodePage SectionNotWritten
+  !insertmacro _FXINSTALL_LANGSTRINGS ${LANGID} NotAdded Adding Added RetryAdd
+  !insertmacro _FXINSTALL_LANGSTRINGS ${LANGID} NotAllAdded InstallDidNotRun Removing RetryRemove
+  !insertmacro _FXINSTALL_LANGSTRINGS ${LANGID} NothingMoreRemoved RemoveDidNotRun NothingRemoved NoFxremove
+!macroend
+!macro _FXINSTALL_LANGSTRINGS LANGID n1 n2 n3 n4
+  LangString FXINSTALL_${n1} ${LANGID} "${_FXINSTALL_EN_${n1}}"
+  LangString FXINSTALL_${n2} ${LANGID} "${_FXINSTALL_EN_${n2}}"
+  LangString FXINSTALL_${n3} ${LANGID} "${_FXINSTALL_EN_${n3}}"
+  LangString FXINSTALL_${n4} ${LANGID} "${_FXINSTALL_EN_${n4}}"
+!macroend
+!ifdef LANG_ENGLISH
+  !insertmacro _FXINSTALL_ENGLISH ${LANG_ENGLISH}
+!else ifndef LANG_SIMPCHINESE
+  !insertmacro _FXINSTALL_ENGLISH 1033
+!endif
+!ifdef LANG_SIMPCHINESE
+  LangString FXINSTALL_NotEditorDir ${LANG_SIMPCHINESE} "$INSTDIR 不是编辑器的程序目录：其中没有 fxinstall.exe，或者没有编辑器的任何列表文件。"
+  LangString FXINSTALL_NothingInstalled ${LANG_SIMPCHINESE} "未安装任何内容。"
+  LangString FXINSTALL_WrongCodePage ${LANG_SIMPCHINESE} "这些特效需要非 Unicode 程序的代码页为 $1 的 Windows（即区域设置中的“非 Unicode 程序的语言”）；本机的代码页为 $0。"
+  LangString FXINSTALL_SectionNotWritten ${LANG_SIMPCHINESE} "无法在 $INSTDIR\ExEffConfig.ini 中写入 $2 的配置节。请确认该文件可以写入，然后重新运行本安装程序。"
+  LangString FXINSTALL_NotAdded ${LANG_SIMPCHINESE} "特效未能添加。"
+  LangString FXINSTALL_Adding ${LANG_SIMPCHINESE} "正在将 $2 的特效添加到编辑器的列表中……"
+  LangString FXINSTALL_Added ${LANG_SIMPCHINESE} "$2 的特效已添加到编辑器的列表中。"
+  LangString FXINSTALL_RetryAdd ${LANG_SIMPCHINESE} "$2 的部分特效未能添加到编辑器的列表中。请关闭编辑器，确认 $INSTDIR 中的文件可以写入，然后单击“重试”。"
+  LangString FXINSTALL_NotAllAdded ${LANG_SIMPCHINESE} "特效未能全部添加。请重新运行本安装程序以完成安装。"
+  LangString FXINSTALL_InstallDidNotRun ${LANG_SIMPCHINESE} "fxinstall.exe 未能运行（退出代码 $0）。"
+  LangString FXINSTALL_Removing ${LANG_SIMPCHINESE} "正在从编辑器的列表中移除 $2 的特效……"
+  LangString FXINSTALL_RetryRemove ${LANG_SIMPCHINESE} "$2 的特效未能全部从编辑器的列表中移除。请关闭编辑器，确认 $INSTDIR 中的文件可以写入，然后单击“重试”。"
+  LangString FXINSTALL_NothingMoreRemoved ${LANG_SIMPCHINESE} "其余内容未移除。请再次卸载以完成卸载。"
+  LangString FXINSTALL_RemoveDidNotRun ${LANG_SIMPCHINESE} "fxremove.exe 未能运行（退出代码 $0），未移除任何内容。"
+  LangString FXINSTALL_NothingRemoved ${LANG_SIMPCHINESE} "未移除任何内容。"
+  LangString FXINSTALL_NoFxremove ${LANG_SIMPCHINESE} "$INSTDIR 中没有 fxremove.exe：$2 的特效将保留在编辑器的列表中。"
+!endif
+
+; Leaves in VAR the text NAME (above) in the setup's language, or in English when the language
+; lacks it.
+!macro _FXINSTALL_TEXT VAR NAME
+  StrCpy ${VAR} "$(FXINSTALL_${NAME})"
+  StrCmp ${VAR} "" 0 +2
+    StrCpy ${VAR} "${_FXINSTALL_EN_${NAME}}"
+!macroend
 
 ;   ${If} ${FXINSTALL_IsEditorDir} DIRECTORY
 ; A LogicLib test: true when DIRECTORY holds fxinstall.exe and at least one of the editor's
@@ -86,8 +163,9 @@
     ${EndIf}
   !else
     ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
-      MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists." /SD IDOK
-      !insertmacro _FXINSTALL_FAIL "Nothing was installed."
+      !insertmacro _FXINSTALL_TEXT $0 NotEditorDir
+      MessageBox MB_OK|MB_ICONSTOP "$0" /SD IDOK
+      !insertmacro _FXINSTALL_FAIL NothingInstalled
     ${EndIf}
     !insertmacro _FXINSTALL_CHECK_CODEPAGE
   !endif
@@ -153,10 +231,12 @@
 ; a $ and $\" for a " (it stands only in "..." strings here, so ' and ` need no escape). The
 ; name reaches fxinstall.exe and fxremove.exe quoted by _FXINSTALL_ARGUMENT.
 
-; Stops the setup or uninstaller with the error level above; MESSAGE goes to the details list.
-!macro _FXINSTALL_FAIL MESSAGE
+; Stops the setup or uninstaller with the error level above; the text NAME goes to the details
+; list. Uses $0.
+!macro _FXINSTALL_FAIL NAME
   SetErrorLevel ${FXINSTALL_ERRORLEVEL}
-  Abort "${MESSAGE}"
+  !insertmacro _FXINSTALL_TEXT $0 ${NAME}
+  Abort "$0"
 !macroend
 
 ; The code page. A Unicode setup hands the package's name to the INI functions and to
@@ -223,9 +303,10 @@
     Push $0
     System::Call 'kernel32::GetACP() i .r0'
     ${If} $0 <> ${FXINSTALL_CODEPAGE}
-      MessageBox MB_OK|MB_ICONSTOP "These effects need Windows with code page ${FXINSTALL_CODEPAGE} for non-Unicode programs (the language for non-Unicode programs in the region settings); this one has code page $0." /SD IDOK
-      Pop $0
-      !insertmacro _FXINSTALL_FAIL "Nothing was installed."
+      StrCpy $1 ${FXINSTALL_CODEPAGE}
+      !insertmacro _FXINSTALL_TEXT $2 WrongCodePage
+      MessageBox MB_OK|MB_ICONSTOP "$2" /SD IDOK
+      !insertmacro _FXINSTALL_FAIL NothingInstalled
     ${EndIf}
     Pop $0
   !endif
@@ -306,8 +387,10 @@
   !insertmacro _FXINSTALL_WRITE_KEY "${PACKAGE}" Dir
   ; The flush may set the error flag even when it worked: the flag is looked at before.
   ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP "Cannot write the section of ${PACKAGE} in $INSTDIR\ExEffConfig.ini. Make sure the file may be written, and run this setup again." /SD IDOK
-    !insertmacro _FXINSTALL_FAIL "The effects were not added."
+    StrCpy $2 "${PACKAGE}"
+    !insertmacro _FXINSTALL_TEXT $3 SectionNotWritten
+    MessageBox MB_OK|MB_ICONSTOP "$3" /SD IDOK
+    !insertmacro _FXINSTALL_FAIL NotAdded
   ${EndIf}
   FlushINI "$INSTDIR\ExEffConfig.ini"
 !macroend
@@ -327,26 +410,32 @@
   Push $4
   Push $5
   ${IfNot} ${FXINSTALL_IsEditorDir} "$INSTDIR"
-    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR is not the editor's directory: it holds no fxinstall.exe, or none of the editor's lists." /SD IDOK
-    !insertmacro _FXINSTALL_FAIL "The effects were not added."
+    !insertmacro _FXINSTALL_TEXT $0 NotEditorDir
+    MessageBox MB_OK|MB_ICONSTOP "$0" /SD IDOK
+    !insertmacro _FXINSTALL_FAIL NotAdded
   ${EndIf}
-  DetailPrint "Adding the effects of ${PACKAGE} to the editor's lists..."
+  StrCpy $2 "${PACKAGE}"
+  !insertmacro _FXINSTALL_TEXT $3 Adding
+  DetailPrint "$3"
   !insertmacro _FXINSTALL_ARGUMENT "${PACKAGE}"
   ${Do}
     ; The path is quoted: unquoted, a path with a blank ("Program Files") would hand fxinstall
     ; the rest of the path as the package name.
     !insertmacro _FXINSTALL_EXEC "$\"$INSTDIR\fxinstall.exe$\" $5"
+    StrCpy $2 "${PACKAGE}"
     ${If} $0 == 0
-      DetailPrint "The effects of ${PACKAGE} are in the editor's lists."
+      !insertmacro _FXINSTALL_TEXT $3 Added
+      DetailPrint "$3"
       ${ExitDo}
     ${ElseIf} $0 == 2
-      StrCpy $3 "Some effects of ${PACKAGE} could not be added to the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry.$\n$\n$1"
-      ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$3" /SD IDCANCEL IDRETRY`
-        !insertmacro _FXINSTALL_FAIL "The effects were not all added. Run this setup again to finish."
+      !insertmacro _FXINSTALL_TEXT $3 RetryAdd
+      ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$3$\n$\n$1" /SD IDCANCEL IDRETRY`
+        !insertmacro _FXINSTALL_FAIL NotAllAdded
       ${EndIf}
     ${Else}
-      MessageBox MB_OK|MB_ICONSTOP "fxinstall.exe did not run (exit code $0).$\n$\n$1" /SD IDOK
-      !insertmacro _FXINSTALL_FAIL "The effects were not added."
+      !insertmacro _FXINSTALL_TEXT $3 InstallDidNotRun
+      MessageBox MB_OK|MB_ICONSTOP "$3$\n$\n$1" /SD IDOK
+      !insertmacro _FXINSTALL_FAIL NotAdded
     ${EndIf}
   ${Loop}
   Pop $5
@@ -382,7 +471,9 @@
   Push $4
   Push $5
   ${If} ${FileExists} "$INSTDIR\fxremove.exe"
-    DetailPrint "Taking the effects of ${PACKAGE} out of the editor's lists..."
+    StrCpy $2 "${PACKAGE}"
+    !insertmacro _FXINSTALL_TEXT $3 Removing
+    DetailPrint "$3"
     !insertmacro _FXINSTALL_ARGUMENT "${PACKAGE}"
     ${Do}
       !insertmacro _FXINSTALL_EXEC "$\"$INSTDIR\fxremove.exe$\" $5"
@@ -393,17 +484,21 @@
       ${If} $0 == 0
         ${ExitDo}
       ${ElseIf} $0 == 2
-        StrCpy $3 "The effects of ${PACKAGE} could not all be taken out of the editor's lists. Close the editor, make sure the files in $INSTDIR may be written, and click Retry.$\n$\n$1"
-        ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$3" /SD IDCANCEL IDRETRY`
-          !insertmacro _FXINSTALL_FAIL "Nothing more was removed. Uninstall again to finish."
+        StrCpy $2 "${PACKAGE}"
+        !insertmacro _FXINSTALL_TEXT $3 RetryRemove
+        ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$3$\n$\n$1" /SD IDCANCEL IDRETRY`
+          !insertmacro _FXINSTALL_FAIL NothingMoreRemoved
         ${EndIf}
       ${Else}
-        MessageBox MB_OK|MB_ICONSTOP "fxremove.exe did not run (exit code $0); nothing was removed.$\n$\n$1" /SD IDOK
-        !insertmacro _FXINSTALL_FAIL "Nothing was removed."
+        !insertmacro _FXINSTALL_TEXT $3 RemoveDidNotRun
+        MessageBox MB_OK|MB_ICONSTOP "$3$\n$\n$1" /SD IDOK
+        !insertmacro _FXINSTALL_FAIL NothingRemoved
       ${EndIf}
     ${Loop}
   ${Else}
-    DetailPrint "$INSTDIR holds no fxremove.exe: the effects of ${PACKAGE} stay in the editor's lists."
+    StrCpy $2 "${PACKAGE}"
+    !insertmacro _FXINSTALL_TEXT $3 NoFxremove
+    DetailPrint "$3"
   ${EndIf}
   DeleteINISec "$INSTDIR\ExEffConfig.ini" "${PACKAGE}"
   FlushINI "$INSTDIR\ExEffConfig.ini"

@@ -7,7 +7,8 @@
 ;   WinterGlow-setup.exe /VERYSILENT /SUPPRESSMSGBOXES "/DIR=C:\Program Files\Vaskel"
 ;                                    installs without asking; the exit code is 0 when all is
 ;                                    done, 101 or 102 when the effects were not all added, 7 when
-;                                    the directory is not the editor's
+;                                    the directory is not the editor's (/LANG=chinesesimplified
+;                                    or /LANG=english picks the language)
 
 ; Version 1 of the package by default; "ISCC.exe /DWinterGlowVersion=2 WinterGlow.iss" builds
 ; version 2, which a user installs over version 1 without uninstalling it (the same AppId): its
@@ -22,6 +23,10 @@
 ; script. Here it comes from the source tree.
 #pragma include __INCLUDE__ + ";" + AddBackslash(SourcePath) + "..\..\inno"
 #define FxPackage "WinterGlow"
+; The setup speaks English or Simplified Chinese, as Windows's display language is (or as
+; /LANG=english or /LANG=chinesesimplified says): fxinstall.iss has its texts in both, the
+; Chinese ones for the [Languages] entry named here.
+#define FxChineseLanguage "chinesesimplified"
 ; The keys of the package's section, one define each, named after the key. A Unicode setup
 ; writes the section through the system's ANSI code page, so every text is plain ASCII (see
 ; "Code page" in the guide). One key per category, all its entries in one value.
@@ -57,6 +62,23 @@ SetupLogging=yes
 UninstallLogging=yes
 OutputDir=.
 OutputBaseFilename=WinterGlow-setup
+
+; Inno Setup 6.4 ships no Chinese messages file for its own pages and buttons. Put
+; ChineseSimplified.isl, from the unofficial translations on Inno Setup's site, beside this
+; script; without it those pages stay in English, and only fxinstall.iss's texts are Chinese.
+[Languages]
+Name: "english"; MessagesFile: "compiler:Default.isl"
+#if FileExists(AddBackslash(SourcePath) + "ChineseSimplified.isl")
+Name: "chinesesimplified"; MessagesFile: "ChineseSimplified.isl"
+#else
+Name: "chinesesimplified"; MessagesFile: "compiler:Default.isl"
+
+[LangOptions]
+; Chosen on a Chinese Windows (its language ID), and named in Chinese in the language list.
+chinesesimplified.LanguageID=$0804
+chinesesimplified.LanguageName=<7B80><4F53><4E2D><6587>
+chinesesimplified.LanguageCodePage=936
+#endif
 
 [Files]
 Source: "..\nsis\WinterGlow.eff"; DestDir: "{app}"

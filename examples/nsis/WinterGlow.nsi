@@ -3,7 +3,8 @@
 ; entries into the editor's lists. The uninstaller undoes it. See docs/package-authors.md.
 ;
 ;   makensis WinterGlow.nsi          builds WinterGlow-setup.exe beside this file (version 1;
-;                                    makensis -DWINTERGLOW_VERSION=2 builds version 2)
+;                                    makensis -DWINTERGLOW_VERSION=2 builds version 2, and
+;                                    -DWINTERGLOW_LANGUAGE=SimpChinese a setup in Chinese only)
 ;   WinterGlow-setup.exe /S /D=C:\Program Files\Vaskel     installs without asking (the editor's
 ;                                    directory last, unquoted); the exit code is 0 when all is done
 
@@ -36,6 +37,17 @@ Unicode true
   !define FXINSTALL_TextOut "Frost>FrostOut:=1,10,1"
   !define FXINSTALL_Scene "Nature>Snowfall"
 !endif
+; The setup speaks the user's language, English or Simplified Chinese: NSIS picks the one of
+; Windows's display language, and English elsewhere. makensis -DWINTERGLOW_LANGUAGE=SimpChinese
+; (or English) builds a setup in that one language. The languages are loaded before
+; fxinstall.nsh, whose texts come in both: it declares them for the languages loaded by then.
+!ifdef WINTERGLOW_LANGUAGE
+  LoadLanguageFile "${NSISDIR}\Contrib\Language files\${WINTERGLOW_LANGUAGE}.nlf"
+!else
+  LoadLanguageFile "${NSISDIR}\Contrib\Language files\English.nlf"
+  LoadLanguageFile "${NSISDIR}\Contrib\Language files\SimpChinese.nlf"
+!endif
+
 ; fxinstall.nsh writes the section and runs fxinstall.exe and fxremove.exe, and handles their
 ; exit codes. It is in the release zip (nsis\fxinstall.nsh): put it beside your script. Here it
 ; comes from the source tree.

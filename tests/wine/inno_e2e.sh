@@ -44,9 +44,9 @@ wait_for_wine() {
   WINEPREFIX=${FX_WINEPREFIX:-$root/build/wineprefix} /usr/lib/wine/wineserver -w
 }
 
-run_setup() {  # run_setup [SETUP]: the setup (version 1), silent, into $app; its log in $work/setup.log
+run_setup() {  # run_setup [SETUP [OPTIONS...]]: the setup (version 1), silent, into $app; its log in $work/setup.log
   "$here/wine-run.sh" win32 "$work/${1:-WinterGlow-setup}.exe" /VERYSILENT /SUPPRESSMSGBOXES \
-    /NORESTART "/LOG=$(winpath "$work/setup.log")" "/DIR=$(winpath "$app")" >/dev/null 2>&1
+    /NORESTART "/LOG=$(winpath "$work/setup.log")" "/DIR=$(winpath "$app")" "${@:2}" >/dev/null 2>&1
   status=$?
 }
 
@@ -202,6 +202,25 @@ expect_bytes SceneList.txt '+Nature\r\nSunrise\r\n\r\n*\xb3\xc7\xca\xd0\r\n\xd2\
 expect "fxinstall's line in the setup's log" 1 \
   "$(tr -d '\r' <"$work/setup.log" |
      grep -c '^[0-9-]* [0-9:.]*   fxinstall: cannot write .*SceneList\.txt: the file is read-only')"
+# The include's texts in the setup's language: the setup run in each of its languages (/LANG=)
+# leaves in its log, in UTF-8, the Retry box's lead line and the box after it as the user reads
+# them.
+lead_lines() {  # lead_lines LANGUAGE: the lines of the log that hold the texts for LANGUAGE
+  if [ "$1" = english ]; then
+    printf '%s\n' "Some effects of WinterGlow could not be added to the editor's lists. Close the editor, make sure the files in $(winpath "$app") may be written, and click Retry." \
+      "The effects of WinterGlow were not all added to the editor's lists. Run this setup again to finish."
+  else
+    printf '%s\n' "WinterGlow 的部分特效未能添加到编辑器的列表中。请关闭编辑器，确认 $(winpath "$app") 中的文件可以写入，然后单击“重试”。" \
+      "WinterGlow 的特效未能全部添加到编辑器的列表中。请重新运行本安装程序以完成安装。"
+  fi
+}
+for language in english chinesesimplified; do
+  rm -f "$work/setup.log"
+  run_setup WinterGlow-setup "/LANG=$language"
+  expect "$language: exit code" 102 "$status"
+  expect "$language: the texts in the setup's log" "$(lead_lines "$language")" \
+    "$(tr -d '\r' <"$work/setup.log" | sed 's/^ *//' | grep -xF -f <(lead_lines "$language"))"
+done
 chmod u+w "$app/SceneList.txt"
 run_setup
 expect "retry: exit code" 0 "$status"

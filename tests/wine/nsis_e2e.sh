@@ -113,6 +113,8 @@ build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-amd64 "-XTarget amd64-unic
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-x86 -DWINTERGLOW_VERSION=2
 build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-2-amd64 -DWINTERGLOW_VERSION=2 \
   "-XTarget amd64-unicode"
+build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-zh -DWINTERGLOW_LANGUAGE=SimpChinese
+build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-en -DWINTERGLOW_LANGUAGE=English
 build "$here/nsis_codepage.nsi" nsis_codepage -INPUTCHARSET UTF8
 build "$here/nsis_names.nsi" nsis_names -INPUTCHARSET UTF8
 build "$here/nsis_names.nsi" nsis_names-936 -INPUTCHARSET UTF8 -DFXINSTALL_CODEPAGE=936
@@ -287,6 +289,55 @@ expect "exit code" 2 "$status"
 expect "no section written" "" "$(tr -d '\r' <"$app/ExEffConfig.ini" | grep -F -e "[Ann" -e '[$5')"
 expect_lists_as_before
 expect "no record" "" "$(ls "$app"/fxinstall-record.txt 2>/dev/null)"
+
+# --- The example built in one language, Chinese or English: it installs, and with a list that
+# cannot be written it stops with its exit code, in either language.
+for language in zh en; do
+  new_host "example-$language"
+  run_setup "WinterGlow-$language.exe"
+  expect "$language: exit code" 0 "$status"
+  expect_installed
+  new_host "example-$language-readonly"
+  chmod a-w "$app/SceneList.txt"
+  run_setup "WinterGlow-$language.exe"
+  expect "$language, a read-only list: exit code" 2 "$status"
+done
+
+# --- The include's texts in the setup's language. A silent NSIS setup keeps no log, so
+# nsis_texts.nsi writes the Retry box's lead line and the reason the Abort after it gives, as a
+# setup that loads the languages given (before the include) holds them in the language it runs
+# in. A language the include has no texts for gets the English ones; makensis warns of each
+# text it lacks.
+textsDir="$work/texts"
+mkdir -p "$textsDir"
+textsPath="Z:${textsDir//\//\\}"
+english="Some effects of WinterGlow could not be added to the editor's lists. Close the editor, make sure the files in $textsPath may be written, and click Retry.
+The effects were not all added. Run this setup again to finish."
+chinese="WinterGlow 的部分特效未能添加到编辑器的列表中。请关闭编辑器，确认 $textsPath 中的文件可以写入，然后单击“重试”。
+特效未能全部添加。请重新运行本安装程序以完成安装。"
+texts_case() {  # texts_case DESCRIPTION EXPECTED MAKENSIS_DEFINES...
+  local description=$1 expected=$2
+  shift 2
+  case="texts: $description"
+  rm -f "$textsDir/texts.txt"
+  if ! makensis -V2 "$@" "$here/nsis_texts.nsi" "-XOutFile $work/texts.exe" >"$work/makensis.log" 2>&1; then
+    expect "builds" builds "$(cat "$work/makensis.log")"
+    return
+  fi
+  "$here/wine-run.sh" win64 "$work/texts.exe" /S "/D=$textsPath" >/dev/null 2>&1
+  expect "the texts" "$expected" "$(iconv -f UTF-16LE -t UTF-8 "$textsDir/texts.txt")"
+  # Built with the languages the include has texts for, makensis has nothing to say.
+  [[ $description == *German* ]] ||
+    expect "no warning" "" "$(grep -i warning "$work/makensis.log")"
+}
+texts_case "English and Chinese, run in Chinese" "$chinese" -DFIRST=English -DSECOND=SimpChinese -DPICK=2052
+texts_case "English and Chinese, run in English" "$english" -DFIRST=English -DSECOND=SimpChinese -DPICK=1033
+texts_case "Chinese only" "$chinese" -DFIRST=SimpChinese
+texts_case "English only" "$english" -DFIRST=English
+texts_case "English and German, run in German" "$english" -DFIRST=English -DSECOND=German -DPICK=1031
+expect "German: makensis names the text it lacks" named \
+  "$(grep -qF 'LangString "FXINSTALL_RetryAdd" is not set in language table of language German' \
+     "$work/makensis.log" && echo named)"
 
 [ -n "${skipped:-}" ] && echo "$skipped"
 echo "$passed passed, $failed failed"
