@@ -6,6 +6,7 @@
 #include "app/problems.h"
 #include "app/write_back.h"
 #include "effects/host_lists.h"
+#include "package/declaration.h"
 #include "package/dispatch.h"
 #include "package/package_section.h"
 #include "platform/file.h"
@@ -16,12 +17,6 @@
 namespace fx {
 
 namespace {
-
-// Takes the events about the files whose bits are in files out of installation.
-void Forget(Installation& installation, ChangeMask files) {
-  std::erase_if(installation.events,
-                [&](const RecordEvent& event) { return (files & RecordFileBit(event.file)) != 0; });
-}
 
 // An installation of a package whose earlier installations put lines in the lists that its
 // section no longer declares (record/upgrade.h): the merge as for any installation, then those
@@ -39,21 +34,17 @@ ChangeMask UpgradeLocked(const PackageSection& section, const std::string& packa
     return 0;
   }
   const DispatchReport dispatched = DispatchPackageSection(section, packageName, lists);
-  const ChangeMask installed = MaskOf(PlanWriteBack(lists));
-  const InstallationRecorder recorder = RecorderOf(packageName, dispatched, lists);
-  const UpgradePlan upgrade = PlanUpgrade(record, packageName, declared, recorder.Of(installed),
-                                          lists, /*everyStep=*/false);
-  const RemovalPlan& removal = upgrade.removal;
+  const InstallingAgain again =
+      PlanInstallingAgain(record, packageName, declared, dispatched, lists, /*everyStep=*/false);
+  const RemovalPlan& removal = again.upgrade.removal;
   for (std::string& line : problem::FilesLeftUnread(lists)) report.Problem(std::move(line));
 
   StagedWriteBack writeBack;
   writeBack.HoldUntilCommit();
-  for (const PlannedWrite& write : FilesOf((installed | removal.changed) & ~removal.deleted)) {
-    writeBack.Write(write, lists);
-  }
+  for (const PlannedWrite& write : FilesOf(again.written)) writeBack.Write(write, lists);
   InstallRecord ahead;  // views into record's text
   ahead.installations = record.installations;
-  Forget(ahead.installations.back(), installed & ~writeBack.Staged());
+  ahead.installations.back() = again.recorder.Of(again.installed & writeBack.Staged());
   const SaveResult saved = SaveInstallRecord(ahead, recordPath);
   if (!saved.ok) {
     writeBack.Abandon();
@@ -67,18 +58,12 @@ ChangeMask UpgradeLocked(const PackageSection& section, const std::string& packa
   for (std::string& line : problem::LinesChangedByHand(removal, lists)) {
     report.Note(std::move(line));
   }
-  // What could not be written keeps its lines in the record, so that a later run finishes.
-  Forget(record.installations.back(), installed & ~written.written);
-  const ChangeMask notDone =
-      removal.unreadable | ((removal.changed | removal.deleted) & ~written.written);
-  UpdateRecordAfterRemoval(record, upgrade.takenOut, removal, ~notDone);
-  if (record.installations.empty()) {
-    std::string reason;
-    if (!platform::RemoveFile(recordPath, reason)) {
-      report.Problem(problem::CannotDelete(recordPath, reason));
-    }
-  } else if (const SaveResult after = SaveInstallRecord(record, recordPath); !after.ok) {
-    report.Problem(problem::CannotWrite(recordPath, after.reason));
+  // A list that could not take its place keeps its old text: the new installation keeps only
+  // what landed, and the parts taken out keep what did not.
+  record.installations.back() = again.recorder.Of(again.installed & written.written);
+  if (auto failure = WriteRecordAfterRemoval(record, again.upgrade.takenOut, removal,
+                                             written.written, recordPath)) {
+    report.Problem(std::move(*failure));
   }
   return written.mask;
 }
@@ -105,7 +90,7 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
     report.Problem(problem::RecordBlocksInstallation(recordPath, recordRead.reason));
     return 0;
   }
-  const DeclaredLines declared = DeclaredLinesOf(section.table);
+  const DeclaredLines declared = DeclarationOf(packageName, section.table).Lines();
   if (TakesOut(record.History(), packageName, declared)) {
     return UpgradeLocked(section, packageName, declared, lists, report);
   }

@@ -14,6 +14,7 @@
 #include "effects/effect_category.h"
 #include "effects/host_lists.h"
 #include "effects/title_list.h"
+#include "package/declaration.h"
 #include "package/dispatch.h"
 #include "package/package_section.h"
 #include "platform/path.h"
@@ -172,15 +173,16 @@ class Checker {
       plan_.Say(Level::kError, problem::CannotRead(path, loaded.reason));
       return;
     }
-    const DeclaredLines declared = DeclaredLinesOf(section.table);
+    const DeclaredLines declared = DeclarationOf(package_, section.table).Lines();
     if (!TakesOut(record, package_, declared)) return;
-    const InstallationRecorder recorder = RecorderOf(package_, report, lists_);
-    const UpgradePlan upgrade =
-        PlanUpgrade(record, package_, declared, recorder.Of(written), lists_);
+    const InstallingAgain again =
+        PlanInstallingAgain(record, package_, declared, report, lists_, /*everyStep=*/true);
     plan_.Say(Level::kNote, "installed before: what the section no longer declares is taken out");
-    for (const RemovalStep& step : upgrade.removal.steps) plan_.ExplainRemovalStep(step, package_);
-    written = (written | upgrade.removal.changed) & ~upgrade.removal.deleted;
-    deleted = upgrade.removal.deleted;
+    for (const RemovalStep& step : again.upgrade.removal.steps) {
+      plan_.ExplainRemovalStep(step, package_);
+    }
+    written = again.written;
+    deleted = again.upgrade.removal.deleted;
   }
 
   void ExplainTitle(TitleOutcome outcome) {

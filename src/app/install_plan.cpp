@@ -29,4 +29,17 @@ ChangeMask MaskOf(const std::vector<PlannedWrite>& plan) {
   return mask;
 }
 
+InstallingAgain PlanInstallingAgain(InstallRecord& record, const std::string& packageName,
+                                    const DeclaredLines& declared, const DispatchReport& dispatched,
+                                    HostLists& lists, bool everyStep) {
+  // The merge's files and what it recorded, before the taking out reads any other list.
+  InstallingAgain again{
+      RecorderOf(packageName, dispatched, lists), {}, MaskOf(PlanWriteBack(lists)), 0};
+  again.upgrade = PlanUpgrade(record, packageName, declared, again.recorder.Of(again.installed),
+                              lists, everyStep);
+  const RemovalPlan& removal = again.upgrade.removal;
+  again.written = (again.installed | removal.changed) & ~removal.deleted;
+  return again;
+}
+
 }  // namespace fx

@@ -9,6 +9,7 @@
 #include "effects/host_lists.h"
 #include "package/dispatch.h"
 #include "record/installation_recorder.h"
+#include "record/upgrade.h"
 
 namespace fx {
 
@@ -19,5 +20,18 @@ InstallationRecorder RecorderOf(const std::string& packageName, const DispatchRe
 
 // The bits of the files in plan.
 ChangeMask MaskOf(const std::vector<PlannedWrite>& plan);
+
+// What installing packageName again takes out (record/upgrade.h), once its section, which
+// declares declared, was dispatched into lists (dispatched): record becomes the record as
+// split, with the new installation last.
+struct InstallingAgain {
+  InstallationRecorder recorder;  // the new installation; record views its texts
+  UpgradePlan upgrade;
+  ChangeMask installed = 0;  // the files the merge writes back
+  ChangeMask written = 0;    // those and the files the taking out changed, less those it deletes
+};
+InstallingAgain PlanInstallingAgain(InstallRecord& record, const std::string& packageName,
+                                    const DeclaredLines& declared, const DispatchReport& dispatched,
+                                    HostLists& lists, bool everyStep);
 
 }  // namespace fx

@@ -4,8 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <tuple>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +28,7 @@ class LinesInPlace {
   LinesInPlace(const InstallRecord& record, HostLists& lists) : lists_(lists) {
     for (const Installation& installation : record.installations) {
       for (const RecordEvent& event : installation.events) {
-        if (event.IsLine()) left_[KeyOf(event)] = event.line;
+        if (event.IsLine()) left_[LineKeyOf(event.file, event.group, event.line)] = event.line;
       }
     }
   }
@@ -49,7 +48,7 @@ class LinesInPlace {
     const auto section = firsts.find(event.group);
     if (section == firsts.end()) return false;
     const std::vector<std::string_view>& lines = list.list.sections[section->second].lines;
-    const std::string_view left = left_.at(KeyOf(event));
+    const std::string_view left = left_.at(LineKeyOf(event.file, event.group, event.line));
     const std::string_view name = NameOfLine(left);
     if (name.empty()) return std::find(lines.begin(), lines.end(), left) != lines.end();
     const auto first = std::find_if(lines.begin(), lines.end(), [&](std::string_view line) {
@@ -59,15 +58,8 @@ class LinesInPlace {
   }
 
  private:
-  using Key = std::tuple<RecordFileIndex, std::string_view, bool, std::string_view>;
-  static Key KeyOf(const RecordEvent& event) {
-    bool named = false;
-    const std::string_view key = KeyOfLine(event.line, named);
-    return {event.file, event.group, named, key};
-  }
-
   HostLists& lists_;
-  std::map<Key, std::string_view> left_;
+  std::unordered_map<std::string, std::string_view> left_;  // by LineKeyOf()
   std::array<std::unordered_map<std::string_view, std::uint32_t>, kCategoryCount> firstSections_;
 };
 

@@ -71,18 +71,12 @@ ChangeMask RemoveRecorded(RemovalRun& run) {
     return 0;
   }
   HostLists lists(run.directory);
-  const RemovalPlan plan = PlanRemoval(record, run.package, lists, /*everyStep=*/false);
+  const std::vector<bool> removed = InstallationsOf(record, run.package);
+  const RemovalPlan plan = PlanRemoval(record, removed, run.package, lists, /*everyStep=*/false);
   const WriteBackResult written = WriteBackRemoval(plan, lists, run);
   // Last: what could not be undone stays, so that a later run finishes the job.
-  const ChangeMask notDone = plan.unreadable | ((plan.changed | plan.deleted) & ~written.written);
-  UpdateRecordAfterRemoval(record, run.package, plan, ~notDone);
-  SaveResult saved;
-  if (record.installations.empty()) {
-    saved.ok = platform::RemoveFile(path, saved.reason);
-    if (!saved.ok) run.report.Problem(problem::CannotDelete(path, saved.reason));
-  } else {
-    saved = SaveInstallRecord(record, path);
-    if (!saved.ok) run.report.Problem(problem::CannotWrite(path, saved.reason));
+  if (auto failure = WriteRecordAfterRemoval(record, removed, plan, written.written, path)) {
+    run.report.Problem(std::move(*failure));
   }
   return written.mask;
 }

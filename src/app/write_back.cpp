@@ -109,6 +109,21 @@ WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists
   return result;
 }
 
+std::optional<std::string> WriteRecordAfterRemoval(InstallRecord& record,
+                                                   const std::vector<bool>& removed,
+                                                   const RemovalPlan& plan, ChangeMask written,
+                                                   const std::string& path) {
+  const ChangeMask notDone = plan.unreadable | ((plan.changed | plan.deleted) & ~written);
+  UpdateRecordAfterRemoval(record, removed, plan, ~notDone);
+  std::string reason;
+  if (record.installations.empty()) {
+    if (!platform::RemoveFile(path, reason)) return problem::CannotDelete(path, reason);
+  } else if (const SaveResult saved = SaveInstallRecord(record, path); !saved.ok) {
+    return problem::CannotWrite(path, saved.reason);
+  }
+  return std::nullopt;
+}
+
 void DeleteFiles(ChangeMask deleted, const HostLists& lists, WriteBackResult& result) {
   for (const PlannedWrite& file : FilesOf(deleted)) {
     const std::string path = lists.PathOf(file.fileName);

@@ -10,6 +10,8 @@
 #include "effects/host_files.h"
 #include "effects/host_lists.h"
 #include "platform/file.h"
+#include "record/install_record.h"
+#include "record/removal.h"
 
 namespace fx {
 
@@ -88,6 +90,16 @@ class StagedWriteBack {
 // the files whose bits are in deleted (in table order), each with its bit.
 WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
                           ChangeMask deleted = 0);
+
+// The record once the lists of a removal (plan, of the installations marked in removed) are in
+// place, written the bits of the files written or deleted: the removed installations' lines go
+// from every file written, deleted or left as it was, while a file that could not be read or
+// written keeps them, so that a later run finishes the job. Then the record is written to path,
+// or deleted when no installation is left in it. The line that says why that failed, or none.
+std::optional<std::string> WriteRecordAfterRemoval(InstallRecord& record,
+                                                   const std::vector<bool>& removed,
+                                                   const RemovalPlan& plan, ChangeMask written,
+                                                   const std::string& path);
 
 // Deletes the files of lists whose bits are in deleted, in table order, and adds to result
 // what became of each: its bit in mask, and in written or a line in failures.

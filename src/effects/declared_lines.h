@@ -25,9 +25,7 @@ class DeclaredLines {
   bool Empty() const { return keys_.empty() && !title_; }
 
  private:
-  static std::string Key(std::size_t categoryRow, std::string_view group, std::string_view line);
-
-  std::unordered_set<std::string> keys_;
+  std::unordered_set<std::string> keys_;  // LineKeyOf() of each line
   bool title_ = false;
 };
 

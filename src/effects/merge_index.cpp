@@ -7,6 +7,21 @@ std::string_view KeyOfLine(std::string_view line, bool& named) {
   return named ? name : line;
 }
 
+std::string LineKeyOf(std::size_t list, std::string_view group, std::string_view line) {
+  bool named = false;
+  const std::string_view key = KeyOfLine(line, named);
+  // The row, the group's length and the group, whether the line is named, and its key.
+  std::string bytes;
+  bytes.reserve(group.size() + key.size() + 8);
+  bytes += static_cast<char>(list);
+  bytes += std::to_string(group.size());
+  bytes += ':';
+  bytes += group;
+  bytes += named ? 'n' : 'p';
+  bytes += key;
+  return bytes;
+}
+
 std::string_view NameOfLine(std::string_view line) {
   const std::size_t assign = line.find(":=");
   return assign == std::string_view::npos ? std::string_view() : line.substr(0, assign);

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,11 @@ std::string_view NameOfLine(std::string_view line);
 // What finds a line again in its section: its name, or its whole text for a line without a
 // name (named says which).
 std::string_view KeyOfLine(std::string_view line, bool& named);
+
+// What finds a line again among the lines of every list: the list's row, its group and the
+// line's key (KeyOfLine), as bytes in which no two different lines' keys meet, whatever the
+// group and the line hold.
+std::string LineKeyOf(std::size_t list, std::string_view group, std::string_view line);
 
 // The lines of one section by key, in a PositionTable (8 bytes a slot, 11 to 21 bytes a line).
 // It holds the first line of each name and every line without a name.

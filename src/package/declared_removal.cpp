@@ -48,19 +48,6 @@ Effect TakeOutDeclaredLine(EffectList& list, const ParsedEntry& entry, bool& sec
 
 }  // namespace
 
-PackageDeclaration DeclarationOf(const std::string& name, const PackageTable& table) {
-  PackageDeclaration declaration{name, {}, RegistersTitle(table)};
-  for (const EffectCategory& category : kEffectCategories) {
-    for (const std::string& item : EntriesOf(table, category)) {
-      ParsedEntry entry = ParseEffectEntry(item);
-      if (!entry.group.empty() && !entry.line.empty()) {
-        declaration.entries.emplace_back(&category, std::move(entry));
-      }
-    }
-  }
-  return declaration;
-}
-
 RemovalPlan RemoveDeclared(const PackageDeclaration& package,
                            const std::vector<PackageDeclaration>& others, HostLists& lists) {
   RemovalPlan plan;

@@ -15,19 +15,10 @@
 
 #include "effects/effect_category.h"
 #include "effects/host_lists.h"
-#include "package/package_section.h"
+#include "package/declaration.h"
 #include "record/removal.h"
 
 namespace fx {
-
-// What a package's section declares: its entries that have a group and a line, by category,
-// and whether it registers its title.
-struct PackageDeclaration {
-  std::string name;
-  std::vector<std::pair<const EffectCategory*, ParsedEntry>> entries;
-  bool title = false;
-};
-PackageDeclaration DeclarationOf(const std::string& name, const PackageTable& table);
 
 // The removal of package from lists, others being the config's other sections. The steps
 // view the declarations, which must outlive them.

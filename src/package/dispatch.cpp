@@ -23,20 +23,6 @@ const EffectCategory* SectionDispatch::Next() {
   return &category;
 }
 
-DeclaredLines DeclaredLinesOf(const PackageTable& table) {
-  DeclaredLines declared;
-  for (const EffectCategory& category : kEffectCategories) {
-    for (const std::string& item : EntriesOf(table, category)) {
-      const ParsedEntry entry = ParseEffectEntry(item);
-      if (!entry.group.empty() && !entry.line.empty()) {
-        declared.Add(category.row, entry.group, entry.line);
-      }
-    }
-  }
-  if (RegistersTitle(table)) declared.AddTitle();
-  return declared;
-}
-
 DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,
                                       HostLists& lists) {
   SectionDispatch dispatch(section, packageName, lists);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "effects/declared_lines.h"
 #include "effects/effect_category.h"
 #include "effects/host_lists.h"
 #include "effects/title_list.h"
@@ -51,10 +50,6 @@ class SectionDispatch {
   std::size_t next_ = 0;
   DispatchReport report_;
 };
-
-// What dispatching table would merge: every entry of every category that has a group and a
-// line, and the title when "Dir" is "MovieTitle".
-DeclaredLines DeclaredLinesOf(const PackageTable& table);
 
 // The whole of a SectionDispatch at once.
 DispatchReport DispatchPackageSection(const PackageSection& section, const std::string& packageName,

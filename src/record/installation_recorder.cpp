@@ -6,20 +6,6 @@
 #include "effects/merge_index.h"
 
 namespace fx {
-namespace {
-
-// A line's key: its file, group, and name (or whole text, for a line without a name).
-std::string KeyOf(RecordFileIndex file, std::string_view group, std::string_view line) {
-  const std::string_view name = NameOfLine(line);
-  std::string key(1, static_cast<char>(file));
-  key += group;
-  key += name.empty() ? '\1' : '\2';
-  key += name.empty() ? line : name;
-  return key;
-}
-
-}  // namespace
-
 InstallationRecorder::InstallationRecorder(std::string_view package) {
   record_.installations.push_back({record_.text.Add(package), {}});
 }
@@ -53,7 +39,7 @@ void InstallationRecorder::Entry(const EffectCategory& category, const EntryRepo
   if (merge.outcome == MergeOutcome::kSectionCreated) {
     events.push_back({EventKind::kSectionCreated, file, group, {}, {}});
   }
-  const auto [known, added] = lines_.try_emplace(KeyOf(file, group, line), events.size());
+  const auto [known, added] = lines_.try_emplace(LineKeyOf(file, group, line), events.size());
   if (added) {
     if (before) before = record_.text.Add(*before);
     events.push_back(LineEvent(file, group, before, line));

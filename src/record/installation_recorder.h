@@ -29,7 +29,7 @@ class InstallationRecorder {
 
  private:
   InstallRecord record_;  // one installation, and the texts its events view
-  std::unordered_map<std::string, std::size_t> lines_;  // a line's key -> its event
+  std::unordered_map<std::string, std::size_t> lines_;  // LineKeyOf() a line -> its event
 };
 
 }  // namespace fx

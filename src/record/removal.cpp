@@ -697,11 +697,6 @@ RemovalPlan PlanRemoval(const InstallRecord& record, const std::vector<bool>& re
   return Remover(record, removed, package, lists, everyStep).Run();
 }
 
-void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
-                              const RemovalPlan& plan, ChangeMask done) {
-  UpdateRecordAfterRemoval(record, InstallationsOf(record, package), plan, done);
-}
-
 void UpdateRecordAfterRemoval(InstallRecord& record, const std::vector<bool>& removedOnes,
                               const RemovalPlan& plan, ChangeMask done) {
   auto edit = plan.edits.begin();  // in record order

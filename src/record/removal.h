@@ -103,12 +103,9 @@ RemovalPlan PlanRemoval(const InstallRecord& record, const std::vector<bool>& re
 // Which installations of record are package's.
 std::vector<bool> InstallationsOf(const InstallRecord& record, std::string_view package);
 
-// Makes record the record without package in every file whose bit is in done (written,
-// deleted, or left as it was): a file that could not be read or written keeps its lines, so
-// that a later removal finishes the job. Installations left without a line go.
-void UpdateRecordAfterRemoval(InstallRecord& record, std::string_view package,
-                              const RemovalPlan& plan, ChangeMask done);
-// The same for the installations marked in removed, as PlanRemoval() took them.
+// Makes record the record without the installations marked in removed in every file whose bit is in
+// done (written, deleted, or left as it was): a file that could not be read or written keeps its
+// lines, so that a later removal finishes the job. Installations left without a line go.
 void UpdateRecordAfterRemoval(InstallRecord& record, const std::vector<bool>& removed,
                               const RemovalPlan& plan, ChangeMask done);
 

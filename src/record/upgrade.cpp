@@ -74,10 +74,8 @@ bool TakesOut(const InstallRecord& record, std::string_view package,
 UpgradePlan PlanUpgrade(InstallRecord& record, std::string_view package,
                         const DeclaredLines& declared, Installation latest, HostLists& lists,
                         bool everyStep) {
-  UpgradePlan plan;
   std::vector<Installation> split;
   std::vector<bool> takenOut;
-  bool anyTaken = false;
   for (Installation& installation : record.installations) {
     if (installation.package != package) {
       split.push_back(std::move(installation));
@@ -88,7 +86,6 @@ UpgradePlan PlanUpgrade(InstallRecord& record, std::string_view package,
     if (!taken.events.empty()) {
       split.push_back(std::move(taken));
       takenOut.push_back(true);
-      anyTaken = true;
     }
     if (!kept.events.empty()) {
       split.push_back(std::move(kept));
@@ -98,10 +95,8 @@ UpgradePlan PlanUpgrade(InstallRecord& record, std::string_view package,
   split.push_back(std::move(latest));
   takenOut.push_back(false);
   record.installations = std::move(split);
-  if (!anyTaken) return plan;
-  plan.removal = PlanRemoval(record, takenOut, package, lists, everyStep);
-  plan.takenOut = std::move(takenOut);
-  return plan;
+  // Nothing taken out plans nothing.
+  return {takenOut, PlanRemoval(record, takenOut, package, lists, everyStep)};
 }
 
 }  // namespace fx

@@ -28,8 +28,7 @@ namespace fx {
 bool TakesOut(const InstallRecord& record, std::string_view package, const DeclaredLines& declared);
 
 struct UpgradePlan {
-  // By installation of the record as split: the parts that are taken out. Empty when nothing
-  // is.
+  // By installation of the record as split: the parts that are taken out.
   std::vector<bool> takenOut;
   RemovalPlan removal;  // of those parts, on the lists
 };

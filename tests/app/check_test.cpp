@@ -552,32 +552,30 @@ TEST_F(CheckInstalledTest, TheCheckerListsTheInstallationsRecorded) {
             "no installation is recorded in " + dir.PathOf("fxinstall-record.txt") + "\n");
   ASSERT_EQ(Install("P1"), kExitDone);
   ASSERT_EQ(Install("P2"), kExitDone);
+  // What each of the two did, before what the listing says of its lines now.
+  const std::string heading = "2 installation(s) recorded in " +
+                              dir.PathOf("fxinstall-record.txt") + ", in the order they ran:\n";
+  const std::string p1 =
+      "  P1: TextInEffectList.txt: 3 line(s) added or changed, 1 new section(s), "
+      "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title; ";
+  const std::string p2 =
+      "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
+      "SceneList.txt: 0 line(s) added or changed, 1 found; ";
   listing.str("");
   EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
-  EXPECT_EQ(listing.str(),
-            "2 installation(s) recorded in " + dir.PathOf("fxinstall-record.txt") +
-                ", in the order they ran:\n"
-                "  P1: TextInEffectList.txt: 3 line(s) added or changed, 1 new section(s), "
-                "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title; "
-                "every line in place\n"
-                "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
-                "SceneList.txt: 0 line(s) added or changed, 1 found; every line in place\n");
+  EXPECT_EQ(listing.str(), heading + p1 + "every line in place\n" + p2 + "every line in place\n");
 
   // An editor that saved its own copy of the text-in list on exit undid what both installed
   // there: the listing counts what is missing and says how to put it back.
   dir.Write("TextInEffectList.txt", original.at("TextInEffectList.txt"));
   listing.str("");
   EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckWarnings);
-  EXPECT_EQ(listing.str(),
-            "2 installation(s) recorded in " + dir.PathOf("fxinstall-record.txt") +
-                ", in the order they ran:\n"
-                "  P1: TextInEffectList.txt: 3 line(s) added or changed, 1 new section(s), "
-                "SceneList.txt: 1 line(s) added or changed, 1 found; registered its title; "
-                "3 of 6 line(s) missing or changed since: running its setup again (or fxinstall "
-                "P1) puts them back\n"
-                "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
-                "SceneList.txt: 0 line(s) added or changed, 1 found; 2 of 3 line(s) missing or "
-                "changed since: running its setup again (or fxinstall P2) puts them back\n");
+  EXPECT_EQ(listing.str(), heading + p1 +
+                               "3 of 6 line(s) missing or changed since: running its setup "
+                               "again (or fxinstall P1) puts them back\n" +
+                               p2 +
+                               "2 of 3 line(s) missing or changed since: running its setup "
+                               "again (or fxinstall P2) puts them back\n");
   const Files undone = Lists();
   ASSERT_EQ(Install("P1"), kExitDone);
   ASSERT_EQ(Install("P2"), kExitDone);
