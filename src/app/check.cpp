@@ -24,13 +24,14 @@ int CheckAsArgued(const CheckArguments& arguments, const std::vector<std::string
                   const RunEnvironment& environment, RunReport& report) {
   using Mode = CheckArguments::Mode;
   std::ostream& out = *environment.out;
+  const Speech& say = environment.speech;
   std::string directory;
   if (arguments.hostDirectory) {
     directory = PathOf(paths, arguments.hostDirectoryArgument, *arguments.hostDirectory);
   } else {
     std::string reason;
     if (!FindAppDirectory(environment.executablePath, directory, reason)) {
-      report.Problem(problem::NoAppDirectory(reason));
+      report.Problem(problem::NoAppDirectory(say, reason));
       return kCheckFailed;
     }
   }
@@ -40,14 +41,15 @@ int CheckAsArgued(const CheckArguments& arguments, const std::vector<std::string
   std::string reason;
   // A directory that cannot be locked (one that does not exist, say) has nothing to disturb.
   if (lock.Acquire(directory, environment.lockTimeout, reason) == platform::LockStatus::kTimedOut) {
-    out << "error: " << problem::CannotCheckNow(directory, environment.lockTimeout) << '\n';
+    out << say(Text::kErrorLine, {problem::CannotCheckNow(say, directory, environment.lockTimeout)})
+        << '\n';
     return kCheckFailed;
   }
   switch (arguments.mode) {
     case Mode::kRemove:
-      return CheckRemoval(directory, arguments.packageName, out);
+      return CheckRemoval(directory, arguments.packageName, say, out);
     case Mode::kInstalled:
-      return ListInstallations(directory, out);
+      return ListInstallations(directory, say, out);
     case Mode::kInstall:
       break;
   }
@@ -55,7 +57,7 @@ int CheckAsArgued(const CheckArguments& arguments, const std::vector<std::string
                       arguments.configFile.empty()
                           ? std::string()
                           : PathOf(paths, arguments.configFileArgument, arguments.configFile),
-                      out);
+                      say, out);
 }
 
 }  // namespace
@@ -73,7 +75,7 @@ int RunCheck(int argc, const char* const* argv, const RunEnvironment& environmen
   }
   RunReport report;
   int exit = kCheckFailed;
-  RunGuarded(report, [&] {
+  RunGuarded(environment.speech, report, [&] {
     // The paths as the command line names them: on Windows, also outside the ANSI code page.
     const std::vector<std::string> paths = environment.pathArguments
                                                ? environment.pathArguments(argc, argv)

@@ -25,19 +25,20 @@ namespace {
 // every list is in place is finished by the next one (the lines to take out are still
 // recorded); and once the lists are in place, without what was taken out.
 ChangeMask UpgradeLocked(const PackageSection& section, const std::string& packageName,
-                         const DeclaredLines& declared, HostLists& lists, RunReport& report) {
+                         const DeclaredLines& declared, HostLists& lists, const Speech& say,
+                         RunReport& report) {
   const std::string recordPath = lists.PathOf(kInstallRecordFile);
   InstallRecord record;
   const LoadResult loaded = LoadInstallRecord(record, recordPath);
   if (loaded.status != platform::OpenStatus::kRead) {
-    report.Problem(problem::RecordBlocksInstallation(recordPath, loaded.reason));
+    report.Problem(problem::RecordBlocksInstallation(say, recordPath, loaded.reason));
     return 0;
   }
   const DispatchReport dispatched = DispatchPackageSection(section, packageName, lists);
   const InstallingAgain again =
       PlanInstallingAgain(record, packageName, declared, dispatched, lists, /*everyStep=*/false);
   const RemovalPlan& removal = again.upgrade.removal;
-  for (std::string& line : problem::FilesLeftUnread(lists)) report.Problem(std::move(line));
+  for (std::string& line : problem::FilesLeftUnread(say, lists)) report.Problem(std::move(line));
 
   StagedWriteBack writeBack;
   writeBack.HoldUntilCommit();
@@ -48,20 +49,20 @@ ChangeMask UpgradeLocked(const PackageSection& section, const std::string& packa
   const SaveResult saved = SaveInstallRecord(ahead, recordPath);
   if (!saved.ok) {
     writeBack.Abandon();
-    report.Problem(problem::RecordBlocksInstallation(recordPath, saved.reason));
+    report.Problem(problem::RecordBlocksInstallation(say, recordPath, saved.reason));
     return 0;
   }
 
-  WriteBackResult written = writeBack.Finish();
-  DeleteFiles(removal.deleted, lists, written);
+  WriteBackResult written = writeBack.Finish(say);
+  DeleteFiles(say, removal.deleted, lists, written);
   for (std::string& line : written.failures) report.Problem(std::move(line));
-  for (std::string& line : problem::LinesChangedByHand(removal, lists)) {
+  for (std::string& line : problem::LinesChangedByHand(say, removal, lists)) {
     report.Note(std::move(line));
   }
   // A list that could not take its place keeps its old text: the new installation keeps only
   // what landed, and the parts taken out keep what did not.
   record.installations.back() = again.recorder.Of(again.installed & written.written);
-  if (auto failure = WriteRecordAfterRemoval(record, again.upgrade.takenOut, removal,
+  if (auto failure = WriteRecordAfterRemoval(say, record, again.upgrade.takenOut, removal,
                                              written.written, recordPath)) {
     report.Problem(std::move(*failure));
   }
@@ -75,24 +76,24 @@ ChangeMask UpgradeLocked(const PackageSection& section, const std::string& packa
 // run, no list holds a change that the record cannot undo. A record that exists but cannot be
 // read or written therefore stops the installation before any list changes.
 ChangeMask InstallLocked(const std::string& packageName, const std::string& directory,
-                         RunReport& report) {
+                         const Speech& say, RunReport& report) {
   HostLists lists(directory);
   const std::string config = lists.PathOf(kPackageConfigFile);
   const PackageSection section = ReadPackageSection(config, packageName);
   if (section.load.status == platform::OpenStatus::kFailed) {
-    report.Problem(problem::CannotRead(config, section.load.reason, problem::kNothingInstalled));
+    report.Problem(problem::CannotRead(say, config, section.load.reason, Text::kNothingInstalled));
     return 0;
   }
   const std::string recordPath = lists.PathOf(kInstallRecordFile);
   RecordForAppending record;
   const LoadResult recordRead = record.Read(recordPath, packageName);
   if (recordRead.status == platform::OpenStatus::kFailed) {
-    report.Problem(problem::RecordBlocksInstallation(recordPath, recordRead.reason));
+    report.Problem(problem::RecordBlocksInstallation(say, recordPath, recordRead.reason));
     return 0;
   }
   const DeclaredLines declared = DeclarationOf(packageName, section.table).Lines();
   if (TakesOut(record.History(), packageName, declared)) {
-    return UpgradeLocked(section, packageName, declared, lists, report);
+    return UpgradeLocked(section, packageName, declared, lists, say, report);
   }
 
   // Each list is written beside its file as soon as its category is merged, so that the disk
@@ -102,7 +103,7 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
   SectionDispatch dispatch(section, packageName, lists);
   while (const EffectCategory* category = dispatch.Next()) writeBack.WriteList(lists, *category);
   const DispatchReport& dispatched = dispatch.Report();
-  for (std::string& line : problem::FilesLeftUnread(lists)) report.Problem(std::move(line));
+  for (std::string& line : problem::FilesLeftUnread(say, lists)) report.Problem(std::move(line));
   writeBack.WriteTitleList(lists);
 
   const InstallationRecorder recorder = RecorderOf(packageName, dispatched, lists);
@@ -115,14 +116,14 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
       recorded = true;
     } else if (recordRead.status == platform::OpenStatus::kRead) {
       writeBack.Abandon();
-      report.Problem(problem::RecordBlocksInstallation(recordPath, saved.reason));
+      report.Problem(problem::RecordBlocksInstallation(say, recordPath, saved.reason));
       return 0;
     } else {
-      report.Note(problem::CannotRecord(recordPath, saved.reason));
+      report.Note(problem::CannotRecord(say, recordPath, saved.reason));
     }
   }
 
-  WriteBackResult written = writeBack.Finish();
+  WriteBackResult written = writeBack.Finish(say);
   for (std::string& line : written.failures) report.Problem(std::move(line));
   if (recorded && (written.written & staged) != staged) {
     // A list that could not take its place keeps its old text: the record keeps only what
@@ -133,14 +134,15 @@ ChangeMask InstallLocked(const std::string& packageName, const std::string& dire
 }
 
 void Run(const std::string& packageName, const RunEnvironment& environment, RunReport& report) {
+  const Speech& say = environment.speech;
   std::string directory;
   std::string reason;
   if (!FindAppDirectory(environment.executablePath, directory, reason)) {
-    report.Problem(problem::NoAppDirectory(reason, problem::kInstallationStopped));
+    report.Problem(problem::NoAppDirectory(say, reason, problem::kInstallationStopped));
     return;
   }
   ChangeFilesInHostDirectory(directory, environment, problem::kInstallationStopped, report,
-                             [&] { return InstallLocked(packageName, directory, report); });
+                             [&] { return InstallLocked(packageName, directory, say, report); });
 }
 
 }  // namespace
@@ -154,7 +156,7 @@ int InstallEffects(int argc, char** argv, const RunEnvironment& environment) {
   const std::string packageName = argv[1];
 
   RunReport report;
-  RunGuarded(report, [&] { Run(packageName, environment, report); });
+  RunGuarded(environment.speech, report, [&] { Run(packageName, environment, report); });
   WriteReport("fxinstall", report, environment);
   return report.failed ? kExitPartlyFailed : kExitDone;
 }

@@ -37,8 +37,9 @@ std::string Folded(std::string_view text) {
 class Checker {
  public:
   Checker(const std::string& appDirectory, const std::string& packageName,
-          const std::string& configFile, std::ostream& out)
-      : plan_(out),
+          const std::string& configFile, const Speech& say, std::ostream& out)
+      : say_(say),
+        plan_(say, out),
         package_(packageName),
         configPath_(configFile.empty() ? platform::PathIn(appDirectory, kPackageConfigFile)
                                        : configFile),
@@ -50,7 +51,7 @@ class Checker {
     if (section.load.status != platform::OpenStatus::kRead) {
       plan_.Say(Level::kError, section.load.status == platform::OpenStatus::kMissing
                                    ? "no " + platform::DisplayPath(configPath_)
-                                   : problem::CannotRead(configPath_, section.load.reason));
+                                   : problem::CannotRead(say_, configPath_, section.load.reason));
       return plan_.ExitCode();
     }
     ReportEncoding(plan_, configPath_, configName_, section.found);
@@ -72,7 +73,8 @@ class Checker {
     ChangeMask written = MaskOf(PlanWriteBack(lists_));
     ChangeMask deleted = 0;
     ExplainTakingOut(section, report, written, deleted);
-    for (const std::string& line : problem::FilesLeftUnread(lists_)) plan_.Say(Level::kError, line);
+    for (const std::string& line : problem::FilesLeftUnread(say_, lists_))
+      plan_.Say(Level::kError, line);
 
     plan_.SayWriteBack(FilesOf(written), lists_, deleted);
     return plan_.ExitCode();
@@ -170,7 +172,7 @@ class Checker {
     InstallRecord record;
     const LoadResult loaded = LoadInstallRecord(record, path);
     if (loaded.status == platform::OpenStatus::kFailed) {
-      plan_.Say(Level::kError, problem::CannotRead(path, loaded.reason));
+      plan_.Say(Level::kError, problem::CannotRead(say_, path, loaded.reason));
       return;
     }
     const DeclaredLines declared = DeclarationOf(package_, section.table).Lines();
@@ -196,11 +198,12 @@ class Checker {
                                     std::string(kTitleListFile));
         break;
       case TitleOutcome::kUnreadable:
-        plan_.Say(Level::kError, problem::TitleListUnreadable());
+        plan_.Say(Level::kError, problem::TitleListUnreadable(say_));
         break;
     }
   }
 
+  const Speech& say_;
   PlanOutput plan_;
   std::string package_;
   std::string configPath_;                       // where the package's section is read
@@ -212,8 +215,8 @@ class Checker {
 }  // namespace
 
 int CheckPackage(const std::string& appDirectory, const std::string& packageName,
-                 const std::string& configFile, std::ostream& out) {
-  return Checker(appDirectory, packageName, configFile, out).Run();
+                 const std::string& configFile, const Speech& say, std::ostream& out) {
+  return Checker(appDirectory, packageName, configFile, say, out).Run();
 }
 
 }  // namespace fx

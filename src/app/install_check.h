@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/speech.h"
+
 namespace fx {
 
 // Reads what an installation of packageName in appDirectory would read, runs the same
@@ -13,6 +15,6 @@ namespace fx {
 // step of writing it, undone at once (CanBeWritten in plan_output.cpp says what that touches).
 // Returns fxcheck's exit code (check.h).
 int CheckPackage(const std::string& appDirectory, const std::string& packageName,
-                 const std::string& configFile, std::ostream& out);
+                 const std::string& configFile, const Speech& say, std::ostream& out);
 
 }  // namespace fx

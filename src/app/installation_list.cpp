@@ -65,12 +65,12 @@ class LinesInPlace {
 
 }  // namespace
 
-int ListInstallations(const std::string& appDirectory, std::ostream& out) {
+int ListInstallations(const std::string& appDirectory, const Speech& say, std::ostream& out) {
   const std::string path = platform::PathIn(appDirectory, kInstallRecordFile);
   InstallRecord record;
   const LoadResult loaded = LoadInstallRecord(record, path);
   if (loaded.status == platform::OpenStatus::kFailed) {
-    out << "error: " << problem::CannotRead(path, loaded.reason) << '\n';
+    out << say(Text::kErrorLine, {problem::CannotRead(say, path, loaded.reason)}) << '\n';
     return kCheckFailed;
   }
   if (record.installations.empty()) {
@@ -150,8 +150,10 @@ int ListInstallations(const std::string& appDirectory, std::ostream& out) {
     out << "  " << installation.package << ": " << (listsText.empty() ? "no list" : listsText)
         << title << state << '\n';
   }
-  for (const std::string& line : problem::FilesLeftUnread(lists)) out << "error: " << line << '\n';
-  if (!problem::FilesLeftUnread(lists).empty()) return kCheckFailed;
+  for (const std::string& line : problem::FilesLeftUnread(say, lists)) {
+    out << say(Text::kErrorLine, {line}) << '\n';
+  }
+  if (!problem::FilesLeftUnread(say, lists).empty()) return kCheckFailed;
   return anyMissing ? kCheckWarnings : kCheckAllApplied;
 }
 

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/speech.h"
+
 namespace fx {
 
 // Prints the installations that the record in appDirectory holds, in the order they ran: for
@@ -12,6 +14,6 @@ namespace fx {
 // (how many are missing or read otherwise, and that installing the package again puts them
 // back). Returns fxcheck's exit code (check.h): kCheckFailed when the record or a list it
 // names cannot be read, kCheckWarnings when a line is missing, otherwise kCheckAllApplied.
-int ListInstallations(const std::string& appDirectory, std::ostream& out);
+int ListInstallations(const std::string& appDirectory, const Speech& say, std::ostream& out);
 
 }  // namespace fx

@@ -54,10 +54,17 @@ std::string Quoted(std::string_view text) {
 
 void PlanOutput::Say(Level level, const std::string& line) {
   worst_ = std::max(worst_, level);
-  out_ << (level == Level::kWarning ? "warning: "
-           : level == Level::kError ? "error: "
-                                    : "")
-       << line << '\n';
+  switch (level) {
+    case Level::kNote:
+      out_ << line << '\n';
+      break;
+    case Level::kWarning:
+      out_ << say_(Text::kWarningLine, {line}) << '\n';
+      break;
+    case Level::kError:
+      out_ << say_(Text::kErrorLine, {line}) << '\n';
+      break;
+  }
 }
 
 void PlanOutput::SayWriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
@@ -70,7 +77,7 @@ void PlanOutput::SayWriteBack(const std::vector<PlannedWrite>& plan, const HostL
     const std::string path = lists.PathOf(write.fileName);
     std::string reason;
     if (!CanBeWritten(path, reason)) {
-      Say(Level::kError, problem::CannotWrite(path, reason));
+      Say(Level::kError, problem::CannotWrite(say_, path, reason));
       continue;
     }
     files += (files.empty() ? "" : ", ") + write.fileName;
@@ -111,12 +118,13 @@ void PlanOutput::ExplainRemovalStep(const RemovalStep& step, std::string_view pa
       Say(Level::kNote, at + line + " is undone already");
       break;
     case Effect::kChangedByHand:
-      Say(Level::kWarning, at + line + " " + problem::ChangedSinceInstalled(step.line, step.now) +
+      Say(Level::kWarning, at + line + " " +
+                               problem::ChangedSinceInstalled(say_, step.line, step.now) +
                                ": left as it is");
       break;
     case Effect::kListUnreadable:
       if (step.file == kTitleFileIndex) {
-        Say(Level::kError, problem::TitleListUnreadable());
+        Say(Level::kError, problem::TitleListUnreadable(say_));
       } else {
         Say(Level::kError, at + line + ": the list file cannot be read");
       }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/speech.h"
 #include "app/write_back.h"
 #include "effects/host_files.h"
 #include "effects/host_lists.h"
@@ -24,7 +25,7 @@ enum class Level { kNote, kWarning, kError };
 // The lines of a plan, and the exit code they come to.
 class PlanOutput {
  public:
-  explicit PlanOutput(std::ostream& out) : out_(out) {}
+  PlanOutput(const Speech& say, std::ostream& out) : say_(say), out_(out) {}
 
   // Prints line, after "warning: " or "error: " at those levels.
   void Say(Level level, const std::string& line);
@@ -42,6 +43,7 @@ class PlanOutput {
   int ExitCode() const;
 
  private:
+  const Speech& say_;
   std::ostream& out_;
   Level worst_ = Level::kNote;
 };

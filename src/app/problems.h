@@ -1,10 +1,14 @@
-// Every sentence that the programs write about a problem, in one place: one line each, naming
-// the file (or the window), the reason and what the user can do. fxinstall and fxremove write
-// them after their name; fxcheck after "error: " or "warning: ", where its plan meets the same
-// problem (what it adds of its own is about the plan).
+// Every sentence that the programs write, in one place: a table per language (problems.cpp)
+// gives each sentence of Text in that language, and Speech (speech.h) says them. The functions
+// below compose the lines about problems: one line each, naming the file (or the window), the
+// reason and what the user can do. fxinstall and fxremove write them after their name; fxcheck
+// after "error: " or "warning: ", where its plan meets the same problem (what it adds of its
+// own is about the plan).
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,74 +32,156 @@ struct RunReport {
   void Note(std::string line) { lines.push_back(std::move(line)); }
 };
 
+// The languages the programs speak.
+enum class Language { kEnglish, kChinese };
+
+// Every sentence the programs write, by name. Where a sentence takes arguments, "{0}", "{1}"...
+// stand for them in its words: paths, names, lines and numbers, put in as they are.
+enum class Text {
+  // Problems with files, the lock, the record and the host editor.
+  kCannotRead,    // {0} path, {1} reason
+  kCannotReadSo,  // {0} path, {1} reason, {2} what the run did about it
+  kLeftUnchanged,
+  kNothingInstalled,
+  kNothingRemoved,
+  kRunSetupAgain,
+  kRunRemoveAgain,
+  kCannotWrite,               // {0} path, {1} reason
+  kCannotDelete,              // {0} path, {1} reason
+  kRecordBlocksInstallation,  // {0} path, {1} reason
+  kCannotRecord,              // {0} path, {1} reason
+  kNoAppDirectory,            // {0} reason
+  kNoAppDirectorySo,          // {0} reason, {1} consequence
+  kOtherRunNotFinished,       // {0} directory, {1} wait, {2} consequence, {3} how to run it again
+  kSeconds,                   // {0} a whole number of seconds
+  kCannotLock,                // {0} directory, {1} reason, {2} consequence
+  kHostEditor,                // {0} the editor's window title
+  kHostTimedOut,              // {0} kHostEditor
+  kHostClosed,                // {0} kHostEditor
+  kHostRefused,               // {0} kHostEditor, {1} the system's error
+  kUnexpected,                // {0} what the error says
+  kNoRecord,                  // {0} package, {1} record path, {2} consequence
+  kNothingChanged,
+  kRemovalWouldChangeNothing,
+  kNoSection,      // {0} package, {1} config path
+  kChangedByHand,  // {0} path, {1} line, {2} section, {3} kLineGone or kLineChanged
+  kLineGone,
+  kLineChanged,          // {0} the line's name, {1} what the section's first line of it reads
+  kCannotRestore,        // {0} package
+  kCannotCheckNow,       // {0} directory, {1} wait
+  kTitleListUnreadable,  // {0} the title list's file name
+
+  // The platform's reasons for a failure (platform/failures.h).
+  kReadOnly,
+  kLocked,
+  kAccessDenied,
+  kNoSuchFile,
+  kDiskFull,
+  kNotRegularFile,
+  kPathTooLong,
+  kWrittenInPlace,      // {0} reason
+  kWindowsError,        // {0} number (and the system's words)
+  kCallFailed,          // {0} function, {1} reason
+  kCannotCreateMutex,   // {0} mutex, {1} reason
+  kCannotWaitForMutex,  // {0} mutex, {1} reason
+
+  // fxcheck.
+  kErrorLine,    // {0} the line of a plan that is an error
+  kWarningLine,  // {0} the line of a plan that is a warning
+
+  kCount  // not a sentence: how many there are
+};
+inline constexpr std::size_t kTextCount = static_cast<std::size_t>(Text::kCount);
+
+// One sentence of a language.
+struct Sentence {
+  Text text;
+  std::string_view words;  // UTF-8
+};
+
+// A language's sentences: each Text once.
+struct LanguageTable {
+  Language language;
+  std::string_view tag;  // as FXINSTALL_LANG names it: "en", "zh-CN"
+  std::span<const Sentence> sentences;
+};
+
+// Every language the programs speak, English first.
+std::span<const LanguageTable> Languages();
+
 }  // namespace fx
+
+namespace fx {
+class Speech;
+}
 
 namespace fx::problem {
 
 // A file that exists but could not be read; consequence: what the run did about it.
-std::string CannotRead(const std::string& path, const std::string& reason, const char* consequence);
+std::string CannotRead(const Speech& say, const std::string& path, const std::string& reason,
+                       Text consequence);
 // The same without a consequence, for fxcheck, which changes nothing.
-std::string CannotRead(const std::string& path, const std::string& reason);
-inline constexpr char kLeftUnchanged[] = "it is left unchanged";
-inline constexpr char kNothingInstalled[] = "nothing was installed";
-inline constexpr char kNothingRemoved[] = "nothing was removed";
+std::string CannotRead(const Speech& say, const std::string& path, const std::string& reason);
 
 // What a run that changes the host's files says when it stops before changing one: what did
 // not happen, and how to try again. The sentences below say why the run stopped; the program
 // says what that means for its own job.
 struct StoppedRun {
-  const char* consequence;  // kNothingInstalled, kNothingRemoved
-  const char* retry;        // how the user runs it again
+  Text consequence;  // kNothingInstalled, kNothingRemoved
+  Text retry;        // how the user runs it again
 };
-inline constexpr StoppedRun kInstallationStopped = {kNothingInstalled, "run the setup again"};
-inline constexpr StoppedRun kRemovalStopped = {kNothingRemoved, "run fxremove again"};
+inline constexpr StoppedRun kInstallationStopped = {Text::kNothingInstalled, Text::kRunSetupAgain};
+inline constexpr StoppedRun kRemovalStopped = {Text::kNothingRemoved, Text::kRunRemoveAgain};
 
 // One line for each list file that exists but could not be read, which the run left alone.
-std::vector<std::string> FilesLeftUnread(const HostLists& lists);
+std::vector<std::string> FilesLeftUnread(const Speech& say, const HostLists& lists);
 
-std::string CannotWrite(const std::string& path, const std::string& reason);
-std::string CannotDelete(const std::string& path, const std::string& reason);
+std::string CannotWrite(const Speech& say, const std::string& path, const std::string& reason);
+std::string CannotDelete(const Speech& say, const std::string& path, const std::string& reason);
 // The installation record exists but cannot be read or written: nothing was installed, since
 // fxremove could not undo it.
-std::string RecordBlocksInstallation(const std::string& path, const std::string& reason);
+std::string RecordBlocksInstallation(const Speech& say, const std::string& path,
+                                     const std::string& reason);
 // No installation record can be made: the lists were installed all the same.
-std::string CannotRecord(const std::string& path, const std::string& reason);
+std::string CannotRecord(const Speech& say, const std::string& path, const std::string& reason);
 // The program cannot say where it is; the same without a consequence for fxcheck.
-std::string NoAppDirectory(const std::string& reason, const StoppedRun& stopped);
-std::string NoAppDirectory(const std::string& reason);
+std::string NoAppDirectory(const Speech& say, const std::string& reason, const StoppedRun& stopped);
+std::string NoAppDirectory(const Speech& say, const std::string& reason);
 // Another run held the directory's lock longer than waited.
-std::string OtherInstallationRunning(const std::string& directory, std::chrono::milliseconds waited,
-                                     const StoppedRun& stopped);
-std::string CannotLock(const std::string& directory, const std::string& reason,
+std::string OtherInstallationRunning(const Speech& say, const std::string& directory,
+                                     std::chrono::milliseconds waited, const StoppedRun& stopped);
+std::string CannotLock(const Speech& say, const std::string& directory, const std::string& reason,
                        const StoppedRun& stopped);
 // The line for a host editor that is running but was not told, or nothing.
-std::string HostNotTold(const platform::SendOutcome& outcome);
-std::string Unexpected(const char* what);
+std::string HostNotTold(const Speech& say, const platform::SendOutcome& outcome);
+std::string Unexpected(const Speech& say, const char* what);
 
 // fxremove's lines.
 // No record of the package in the record at recordPath; consequence: what that means for the
-// removal; and how a package installed before records were kept is removed.
-std::string NoRecord(const std::string& package, const std::string& recordPath,
-                     const char* consequence);
-inline constexpr char kNothingChanged[] = "nothing was changed";
-inline constexpr char kRemovalWouldChangeNothing[] = "fxremove would change nothing";
-std::string NoSection(const std::string& package, const std::string& configPath);
-std::string ChangedByHand(const std::string& path, const std::string& group,
+// removal (kNothingChanged, kRemovalWouldChangeNothing); and how a package installed before
+// records were kept is removed.
+std::string NoRecord(const Speech& say, const std::string& package, const std::string& recordPath,
+                     Text consequence);
+std::string NoSection(const Speech& say, const std::string& package, const std::string& configPath);
+std::string ChangedByHand(const Speech& say, const std::string& path, const std::string& group,
                           const std::string& expected, const std::string& now);
 // What ChangedByHand and fxcheck say of the line expected, which a package put there and which
 // is not what it left: gone (now empty), or, for a line with a name, what the section's first
 // line of that name reads now. That may be another line of the name, which stood after it
 // before the user deleted it: nothing tells the two apart, so the sentence does not say that
 // the line was edited.
-std::string ChangedSinceInstalled(std::string_view expected, std::string_view now);
-std::string CannotRestore(const std::string& package);
+std::string ChangedSinceInstalled(const Speech& say, std::string_view expected,
+                                  std::string_view now);
+std::string CannotRestore(const Speech& say, const std::string& package);
 // One ChangedByHand line for each line of plan that was changed by hand.
-std::vector<std::string> LinesChangedByHand(const RemovalPlan& plan, const HostLists& lists);
+std::vector<std::string> LinesChangedByHand(const Speech& say, const RemovalPlan& plan,
+                                            const HostLists& lists);
 
 // fxcheck's lines.
 // Another run held directory longer than waited, so it cannot be checked now.
-std::string CannotCheckNow(const std::string& directory, std::chrono::milliseconds waited);
+std::string CannotCheckNow(const Speech& say, const std::string& directory,
+                           std::chrono::milliseconds waited);
 // The plan's line for a title list that exists but cannot be read.
-std::string TitleListUnreadable();
+std::string TitleListUnreadable(const Speech& say);
 
 }  // namespace fx::problem

@@ -15,15 +15,16 @@ namespace {
 // What fxremove would do: the same removal, in memory, step by step.
 class RemovalChecker {
  public:
-  RemovalChecker(const std::string& appDirectory, const std::string& packageName, std::ostream& out)
-      : plan_(out), package_(packageName), lists_(appDirectory) {}
+  RemovalChecker(const std::string& appDirectory, const std::string& packageName, const Speech& say,
+                 std::ostream& out)
+      : say_(say), plan_(say, out), package_(packageName), lists_(appDirectory) {}
 
   int Run() {
     const std::string path = lists_.PathOf(kInstallRecordFile);
     InstallRecord record;
     const LoadResult loaded = LoadInstallRecord(record, path);
     if (loaded.status == platform::OpenStatus::kFailed) {
-      plan_.Say(Level::kError, problem::CannotRead(path, loaded.reason));
+      plan_.Say(Level::kError, problem::CannotRead(say_, path, loaded.reason));
       return plan_.ExitCode();
     }
     const auto installations =
@@ -31,7 +32,7 @@ class RemovalChecker {
                       [&](const Installation& i) { return i.package == package_; });
     if (installations == 0) {
       plan_.Say(Level::kError,
-                problem::NoRecord(package_, path, problem::kRemovalWouldChangeNothing));
+                problem::NoRecord(say_, package_, path, Text::kRemovalWouldChangeNothing));
       return plan_.ExitCode();
     }
     plan_.Say(Level::kNote, "package " + package_ + ": " + std::to_string(installations) +
@@ -40,12 +41,14 @@ class RemovalChecker {
                                 " recorded; the lists become what the others would have left");
     const RemovalPlan plan = PlanRemoval(record, package_, lists_);
     for (const RemovalStep& step : plan.steps) plan_.ExplainRemovalStep(step, package_);
-    for (const std::string& line : problem::FilesLeftUnread(lists_)) plan_.Say(Level::kError, line);
+    for (const std::string& line : problem::FilesLeftUnread(say_, lists_))
+      plan_.Say(Level::kError, line);
     plan_.SayWriteBack(FilesOf(plan.changed), lists_, plan.deleted);
     return plan_.ExitCode();
   }
 
  private:
+  const Speech& say_;
   PlanOutput plan_;
   std::string package_;
   HostLists lists_;
@@ -53,9 +56,9 @@ class RemovalChecker {
 
 }  // namespace
 
-int CheckRemoval(const std::string& appDirectory, const std::string& packageName,
+int CheckRemoval(const std::string& appDirectory, const std::string& packageName, const Speech& say,
                  std::ostream& out) {
-  return RemovalChecker(appDirectory, packageName, out).Run();
+  return RemovalChecker(appDirectory, packageName, say, out).Run();
 }
 
 }  // namespace fx

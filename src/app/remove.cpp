@@ -41,6 +41,7 @@ struct RemovalRun {
   std::string package;
   bool fromConfig = false;
   std::string directory;
+  Speech say;
   RunReport report;
   bool noRecord = false;
 };
@@ -48,10 +49,11 @@ struct RemovalRun {
 // Writes back and deletes what plan changed, reports what could not be read or written, and
 // names the lines changed by hand.
 WriteBackResult WriteBackRemoval(const RemovalPlan& plan, const HostLists& lists, RemovalRun& run) {
-  for (std::string& line : problem::FilesLeftUnread(lists)) run.report.Problem(std::move(line));
-  WriteBackResult written = WriteBack(FilesOf(plan.changed), lists, plan.deleted);
+  for (std::string& line : problem::FilesLeftUnread(run.say, lists))
+    run.report.Problem(std::move(line));
+  WriteBackResult written = WriteBack(run.say, FilesOf(plan.changed), lists, plan.deleted);
   for (std::string& line : written.failures) run.report.Problem(std::move(line));
-  for (std::string& line : problem::LinesChangedByHand(plan, lists)) {
+  for (std::string& line : problem::LinesChangedByHand(run.say, plan, lists)) {
     run.report.Note(std::move(line));
   }
   return written;
@@ -62,12 +64,12 @@ ChangeMask RemoveRecorded(RemovalRun& run) {
   InstallRecord record;
   const LoadResult loaded = LoadInstallRecord(record, path);
   if (loaded.status == platform::OpenStatus::kFailed) {
-    run.report.Problem(problem::CannotRead(path, loaded.reason, problem::kNothingRemoved));
+    run.report.Problem(problem::CannotRead(run.say, path, loaded.reason, Text::kNothingRemoved));
     return 0;
   }
   if (!record.Holds(run.package)) {
     run.noRecord = true;
-    run.report.Note(problem::NoRecord(run.package, path, problem::kNothingChanged));
+    run.report.Note(problem::NoRecord(run.say, run.package, path, Text::kNothingChanged));
     return 0;
   }
   HostLists lists(run.directory);
@@ -75,7 +77,8 @@ ChangeMask RemoveRecorded(RemovalRun& run) {
   const RemovalPlan plan = PlanRemoval(record, removed, run.package, lists, /*everyStep=*/false);
   const WriteBackResult written = WriteBackRemoval(plan, lists, run);
   // Last: what could not be undone stays, so that a later run finishes the job.
-  if (auto failure = WriteRecordAfterRemoval(record, removed, plan, written.written, path)) {
+  if (auto failure =
+          WriteRecordAfterRemoval(run.say, record, removed, plan, written.written, path)) {
     run.report.Problem(std::move(*failure));
   }
   return written.mask;
@@ -85,7 +88,8 @@ ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
   const std::string path = platform::PathIn(run.directory, kPackageConfigFile);
   const ConfigSections config = ReadEverySection(path);
   if (config.load.status == platform::OpenStatus::kFailed) {
-    run.report.Problem(problem::CannotRead(path, config.load.reason, problem::kNothingRemoved));
+    run.report.Problem(
+        problem::CannotRead(run.say, path, config.load.reason, Text::kNothingRemoved));
     return 0;
   }
   std::vector<PackageDeclaration> others;
@@ -99,10 +103,10 @@ ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
   }
   if (own == nullptr) {
     run.noRecord = true;
-    run.report.Note(problem::NoSection(run.package, path));
+    run.report.Note(problem::NoSection(run.say, run.package, path));
     return 0;
   }
-  run.report.Note(problem::CannotRestore(run.package));
+  run.report.Note(problem::CannotRestore(run.say, run.package));
   HostLists lists(run.directory);
   const PackageDeclaration declaration = DeclarationOf(run.package, *own);
   const RemovalPlan plan = RemoveDeclared(declaration, others, lists);
@@ -112,7 +116,7 @@ ChangeMask RemoveDeclaredInConfig(RemovalRun& run) {
 void Run(RemovalRun& run, const RunEnvironment& environment) {
   std::string reason;
   if (!FindAppDirectory(environment.executablePath, run.directory, reason)) {
-    run.report.Problem(problem::NoAppDirectory(reason, problem::kRemovalStopped));
+    run.report.Problem(problem::NoAppDirectory(run.say, reason, problem::kRemovalStopped));
     return;
   }
   ChangeFilesInHostDirectory(run.directory, environment, problem::kRemovalStopped, run.report, [&] {
@@ -132,6 +136,7 @@ int RemoveEffects(int argc, char** argv, const RunEnvironment& environment) {
     return kExitDone;
   }
   RemovalRun run;
+  run.say = environment.speech;
   int next = 1;
   if (next < argc && argv[next] == kFromConfig) {
     run.fromConfig = true;
@@ -142,7 +147,7 @@ int RemoveEffects(int argc, char** argv, const RunEnvironment& environment) {
     return kExitUsage;
   }
   run.package = argv[next];
-  RunGuarded(run.report, [&] { Run(run, environment); });
+  RunGuarded(run.say, run.report, [&] { Run(run, environment); });
   WriteReport("fxremove", run.report, environment);
   if (run.report.failed) return kExitPartlyFailed;
   return run.noRecord ? kExitNoRecord : kExitDone;

@@ -21,7 +21,8 @@ RunEnvironment RunEnvironment::Real() {
           .lockTimeout = kInstallLockTimeout,
           .out = &std::cout,
           .err = &std::cerr,
-          .pathArguments = platform::PathArguments};
+          .pathArguments = platform::PathArguments,
+          .speech = UserSpeech()};
 }
 
 std::string AppDirectoryOf(const std::string& executablePath) {
@@ -56,26 +57,27 @@ void ChangeFilesInHostDirectory(const std::string& directory, const RunEnvironme
         break;
       }
       case platform::LockStatus::kTimedOut:
-        report.Problem(
-            problem::OtherInstallationRunning(directory, environment.lockTimeout, stopped));
+        report.Problem(problem::OtherInstallationRunning(environment.speech, directory,
+                                                         environment.lockTimeout, stopped));
         return;
       case platform::LockStatus::kFailed:
-        report.Problem(problem::CannotLock(directory, reason, stopped));
+        report.Problem(problem::CannotLock(environment.speech, directory, reason, stopped));
         return;
     }
   }
   // Every file is closed and the lock released: the next run need not wait for the editor.
   if (mask != 0) {
-    const std::string notTold = problem::HostNotTold(environment.notifyHost(mask));
+    const std::string notTold =
+        problem::HostNotTold(environment.speech, environment.notifyHost(mask));
     if (!notTold.empty()) report.Problem(notTold);
   }
 }
 
-void RunGuarded(RunReport& report, const std::function<void()>& body) {
+void RunGuarded(const Speech& say, RunReport& report, const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& error) {
-    report.Problem(problem::Unexpected(error.what()));
+    report.Problem(problem::Unexpected(say, error.what()));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/problems.h"
+#include "app/speech.h"
 #include "effects/effect_category.h"
 #include "platform/host_window.h"
 
@@ -44,6 +45,8 @@ struct RunEnvironment {
   // The program's arguments as paths, one for each of argv (platform::PathArguments); none:
   // each argument is taken as platform::PathArgument() reads it.
   std::function<std::vector<std::string>(int argc, const char* const* argv)> pathArguments;
+  // The language and the bytes of every sentence the run writes (English in UTF-8 unless set).
+  Speech speech;
 
   static RunEnvironment Real();
 };
@@ -67,7 +70,7 @@ void ChangeFilesInHostDirectory(const std::string& directory, const RunEnvironme
 
 // Runs body; an error that it did not foresee (out of memory, say) becomes one problem of
 // report. Whatever was written by then is complete, since every file is replaced as a whole.
-void RunGuarded(RunReport& report, const std::function<void()>& body);
+void RunGuarded(const Speech& say, RunReport& report, const std::function<void()>& body);
 
 // Writes the lines of report on standard error, each after program and ": ".
 void WriteReport(std::string_view program, const RunReport& report,

@@ -82,7 +82,7 @@ void StagedWriteBack::Abandon() {
   written_.clear();
 }
 
-WriteBackResult StagedWriteBack::Finish() {
+WriteBackResult StagedWriteBack::Finish(const Speech& say) {
   WriteBackResult result;
   const std::vector<platform::ReplacementQueue::Outcome> outcomes = queue_.Commit();
   auto outcome = outcomes.begin();
@@ -93,23 +93,23 @@ WriteBackResult StagedWriteBack::Finish() {
     if (file.failure.empty()) {
       result.written |= file.bit;
     } else {
-      result.failures.push_back(problem::CannotWrite(file.path, file.failure));
+      result.failures.push_back(problem::CannotWrite(say, file.path, file.failure));
     }
   }
   written_.clear();
   return result;
 }
 
-WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
-                          ChangeMask deleted) {
+WriteBackResult WriteBack(const Speech& say, const std::vector<PlannedWrite>& plan,
+                          const HostLists& lists, ChangeMask deleted) {
   StagedWriteBack writeBack;
   for (const PlannedWrite& write : plan) writeBack.Write(write, lists);
-  WriteBackResult result = writeBack.Finish();
-  DeleteFiles(deleted, lists, result);
+  WriteBackResult result = writeBack.Finish(say);
+  DeleteFiles(say, deleted, lists, result);
   return result;
 }
 
-std::optional<std::string> WriteRecordAfterRemoval(InstallRecord& record,
+std::optional<std::string> WriteRecordAfterRemoval(const Speech& say, InstallRecord& record,
                                                    const std::vector<bool>& removed,
                                                    const RemovalPlan& plan, ChangeMask written,
                                                    const std::string& path) {
@@ -117,14 +117,15 @@ std::optional<std::string> WriteRecordAfterRemoval(InstallRecord& record,
   UpdateRecordAfterRemoval(record, removed, plan, ~notDone);
   std::string reason;
   if (record.installations.empty()) {
-    if (!platform::RemoveFile(path, reason)) return problem::CannotDelete(path, reason);
+    if (!platform::RemoveFile(path, reason)) return problem::CannotDelete(say, path, reason);
   } else if (const SaveResult saved = SaveInstallRecord(record, path); !saved.ok) {
-    return problem::CannotWrite(path, saved.reason);
+    return problem::CannotWrite(say, path, saved.reason);
   }
   return std::nullopt;
 }
 
-void DeleteFiles(ChangeMask deleted, const HostLists& lists, WriteBackResult& result) {
+void DeleteFiles(const Speech& say, ChangeMask deleted, const HostLists& lists,
+                 WriteBackResult& result) {
   for (const PlannedWrite& file : FilesOf(deleted)) {
     const std::string path = lists.PathOf(file.fileName);
     std::string reason;
@@ -132,7 +133,7 @@ void DeleteFiles(ChangeMask deleted, const HostLists& lists, WriteBackResult& re
     if (platform::RemoveFile(path, reason)) {
       result.written |= file.bit;
     } else {
-      result.failures.push_back(problem::CannotDelete(path, reason));
+      result.failures.push_back(problem::CannotDelete(say, path, reason));
     }
   }
 }

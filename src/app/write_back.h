@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/speech.h"
 #include "effects/effect_category.h"
 #include "effects/host_files.h"
 #include "effects/host_lists.h"
@@ -68,8 +69,8 @@ class StagedWriteBack {
   // Keeps every file as it is until Finish(), also one written in place (platform/file.h).
   void HoldUntilCommit() { queue_.HoldUntilCommit(); }
 
-  // Puts every file written in place, in order.
-  WriteBackResult Finish();
+  // Puts every file written in place, in order; say words the failures.
+  WriteBackResult Finish(const Speech& say);
 
   // Leaves every file that is not in place yet as it was.
   void Abandon();
@@ -88,21 +89,22 @@ class StagedWriteBack {
 
 // Writes the planned files of lists into their directory, as StagedWriteBack does, then deletes
 // the files whose bits are in deleted (in table order), each with its bit.
-WriteBackResult WriteBack(const std::vector<PlannedWrite>& plan, const HostLists& lists,
-                          ChangeMask deleted = 0);
+WriteBackResult WriteBack(const Speech& say, const std::vector<PlannedWrite>& plan,
+                          const HostLists& lists, ChangeMask deleted = 0);
 
 // The record once the lists of a removal (plan, of the installations marked in removed) are in
 // place, written the bits of the files written or deleted: the removed installations' lines go
 // from every file written, deleted or left as it was, while a file that could not be read or
 // written keeps them, so that a later run finishes the job. Then the record is written to path,
 // or deleted when no installation is left in it. The line that says why that failed, or none.
-std::optional<std::string> WriteRecordAfterRemoval(InstallRecord& record,
+std::optional<std::string> WriteRecordAfterRemoval(const Speech& say, InstallRecord& record,
                                                    const std::vector<bool>& removed,
                                                    const RemovalPlan& plan, ChangeMask written,
                                                    const std::string& path);
 
 // Deletes the files of lists whose bits are in deleted, in table order, and adds to result
 // what became of each: its bit in mask, and in written or a line in failures.
-void DeleteFiles(ChangeMask deleted, const HostLists& lists, WriteBackResult& result);
+void DeleteFiles(const Speech& say, ChangeMask deleted, const HostLists& lists,
+                 WriteBackResult& result);
 
 }  // namespace fx

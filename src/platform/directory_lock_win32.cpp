@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/directory_lock.h"
+#include "platform/failures.h"
 #include "platform/process.h"
 #include "platform/wide_path_win32.h"
 
@@ -70,7 +71,7 @@ LockStatus DirectoryLock::Acquire(const std::string& directory, std::chrono::mil
   if (descriptor != nullptr) LocalFree(descriptor);
   if (mutex == nullptr) mutex = OpenMutexA(kMutexRights, FALSE, name.c_str());
   if (mutex == nullptr) {
-    reason = "cannot create the mutex " + name + ": " + SystemErrorText(GetLastError());
+    reason = failure::Fill(failure::kCannotCreateMutex, name, SystemErrorText(GetLastError()));
     return LockStatus::kFailed;
   }
   handle_ = reinterpret_cast<std::intptr_t>(mutex);
@@ -83,7 +84,7 @@ LockStatus DirectoryLock::Acquire(const std::string& directory, std::chrono::mil
       handle_ = -1;
       return LockStatus::kTimedOut;
     default:
-      reason = "cannot wait for the mutex " + name + ": " + SystemErrorText(GetLastError());
+      reason = failure::Fill(failure::kCannotWaitForMutex, name, SystemErrorText(GetLastError()));
       CloseHandle(mutex);
       handle_ = -1;
       return LockStatus::kFailed;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/failures.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/stray_files.h"
@@ -31,7 +32,7 @@ int Fd(const File& file) {
 // Takes the exclusive lock that stands for "no other process holds this file open".
 bool LockExclusively(const File& file, std::string& reason) {
   if (flock(Fd(file), LOCK_EX | LOCK_NB) == 0) return true;
-  reason = errno == EWOULDBLOCK ? "locked by another process" : ErrorText(errno);
+  reason = errno == EWOULDBLOCK ? std::string(failure::kLocked) : ErrorText(errno);
   return false;
 }
 
@@ -133,7 +134,7 @@ OpenStatus OpenForReading(const std::string& path, File& file, std::string& reas
   if (fstat(fd, &st) != 0) {
     reason = ErrorText(errno);
   } else if (!S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
+    reason = failure::kNotRegularFile;
   } else if (LockExclusively(file, reason)) {
     return OpenStatus::kRead;
   }
@@ -170,10 +171,10 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
     if (fd < 0) return Fail(reason, ErrorText(errno));
     targetLock_.Adopt(fd);
     if (fstat(fd, &st) != 0) return Fail(reason, ErrorText(errno));
-    if (!S_ISREG(st.st_mode)) return Fail(reason, "not a regular file");
+    if (!S_ISREG(st.st_mode)) return Fail(reason, std::string(failure::kNotRegularFile));
     // A file without any write permission is read-only, also for a superuser who could
     // open it anyway.
-    if ((st.st_mode & 0222) == 0) return Fail(reason, "the file is read-only");
+    if ((st.st_mode & 0222) == 0) return Fail(reason, std::string(failure::kReadOnly));
     if (!LockExclusively(targetLock_, reason)) return Fail(reason, reason);
   }
 
@@ -260,7 +261,7 @@ bool FileReplacement::CommitInPlace(std::string& reason) {
       !WriteAll(fd, inPlaceText_.data(), inPlaceText_.size(), reason) || ftruncate(fd, size) != 0 ||
       fsync(fd) != 0) {
     if (reason.empty()) reason = ErrorText(errno);
-    return Fail(reason, reason + " (the file was being written in place and may be incomplete)");
+    return Fail(reason, failure::Fill(failure::kWrittenInPlace, reason));
   }
   return true;
 }
@@ -306,7 +307,7 @@ bool RemoveFile(const std::string& path, std::string& reason) {
   // that the user made read-only stays, as it does on Windows.
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
-    reason = "the file is read-only";
+    reason = failure::kReadOnly;
     return false;
   }
   if (unlink(path.c_str()) != 0 && errno != ENOENT) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/failures.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/stray_files.h"
@@ -40,16 +41,16 @@ bool IsLockedError(DWORD error) {
 
 std::string ErrorText(DWORD error) {
   // By the time a locked file is reported, the tries have waited for a scanner in vain.
-  if (IsLockedError(error)) return "locked by another process";
+  if (IsLockedError(error)) return std::string(failure::kLocked);
   switch (error) {
     case ERROR_ACCESS_DENIED:
-      return "access denied";
+      return std::string(failure::kAccessDenied);
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return "no such file or directory";
+      return std::string(failure::kNoSuchFile);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return "the disk is full";
+      return std::string(failure::kDiskFull);
     default:
       return SystemErrorText(error);
   }
@@ -163,7 +164,7 @@ OpenStatus OpenForReading(const std::string& path, File& file, std::string& reas
   }
   file.Adopt(HandleValue(handle));
   if (GetFileType(handle) != FILE_TYPE_DISK) {
-    reason = "not a regular file";
+    reason = failure::kNotRegularFile;
     file.Close();
     return OpenStatus::kFailed;
   }
@@ -192,8 +193,9 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
   const DWORD attributes = GetFileAttributesW(WidePath(target_).c_str());
   targetExists_ = attributes != INVALID_FILE_ATTRIBUTES;
   if (targetExists_) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(reason, "not a regular file");
-    if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(reason, "the file is read-only");
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      return Fail(reason, std::string(failure::kNotRegularFile));
+    if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(reason, std::string(failure::kReadOnly));
     // Opening the old file for writing is the check that it may be written and that no other
     // process holds it open. The handle stays open as our lock: it shares reading and
     // deletion only, which is what ReplaceFileW needs of it (it opens the old file with
@@ -204,7 +206,8 @@ bool FileReplacement::Begin(const std::string& path, std::string& reason) {
                                           FILE_ATTRIBUTE_NORMAL, error);
     if (handle == INVALID_HANDLE_VALUE) return Fail(reason, ErrorText(error));
     targetLock_.Adopt(HandleValue(handle));
-    if (GetFileType(handle) != FILE_TYPE_DISK) return Fail(reason, "not a regular file");
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+      return Fail(reason, std::string(failure::kNotRegularFile));
     targetMode_ = attributes;
     // A second hard link would keep the old text if the file were replaced.
     BY_HANDLE_FILE_INFORMATION information;
@@ -309,7 +312,7 @@ bool FileReplacement::CommitInPlace(std::string& reason) {
       !WriteAll(handle, inPlaceText_.data(), inPlaceText_.size(), reason) ||
       !SetEndOfFile(handle) || !FlushFileBuffers(handle)) {
     if (reason.empty()) reason = ErrorText(GetLastError());
-    return Fail(reason, reason + " (the file was being written in place and may be incomplete)");
+    return Fail(reason, failure::Fill(failure::kWrittenInPlace, reason));
   }
   Abandon();
   return true;
@@ -335,7 +338,7 @@ bool RemoveFile(const std::string& path, std::string& reason) {
   const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   reason = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
                    (attributes & FILE_ATTRIBUTE_READONLY)
-               ? "the file is read-only"
+               ? std::string(failure::kReadOnly)
                : ErrorText(error);
   return false;
 }

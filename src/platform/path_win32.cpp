@@ -36,12 +36,7 @@ std::vector<std::string> PathArguments(int argc, const char* const* argv) {
 }
 
 std::string DisplayPath(std::string_view path) {
-  // A console shows its own code page; a pipe or file (a setup that keeps the output) gets
-  // the ANSI code page, in which the lists' lines are written too.
-  DWORD mode = 0;
-  const UINT codePage =
-      GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
-  return NarrowTo(Utf16(path), codePage);
+  return NarrowTo(Utf16(path), MessageCodePage());
 }
 
 }  // namespace fx::platform

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/failures.h"
 #include "platform/process.h"
 #include "platform/wide_path_win32.h"
 
@@ -24,7 +25,8 @@ bool ExecutablePath(std::string& path, std::string& reason) {
     const DWORD size = static_cast<DWORD>(buffer.size());
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
     if (length == 0) {
-      reason = "GetModuleFileNameW failed: " + SystemErrorText(GetLastError());
+      reason = failure::Fill(failure::kCallFailed, "GetModuleFileNameW",
+                             SystemErrorText(GetLastError()));
       return false;
     }
     // A path that filled the buffer may have been cut short: ask again with more room.
@@ -33,7 +35,7 @@ bool ExecutablePath(std::string& path, std::string& reason) {
       return true;
     }
     if (buffer.size() >= 65536) {
-      reason = "the program's path is too long";
+      reason = failure::kPathTooLong;
       return false;
     }
     buffer.resize(buffer.size() * 2);
@@ -51,7 +53,8 @@ std::string SystemErrorText(unsigned long error) {
          (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.')) {
     said.pop_back();
   }
-  return "Windows error " + std::to_string(error) + (said.empty() ? "" : " (" + said + ")");
+  return failure::Fill(failure::kWindowsError,
+                       std::to_string(error) + (said.empty() ? "" : " (" + said + ")"));
 }
 
 }  // namespace fx::platform

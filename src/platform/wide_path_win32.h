@@ -38,6 +38,13 @@ inline std::string Utf8(std::wstring_view wide) {
   return NarrowTo(wide, CP_UTF8);
 }
 
+// The code page of the program's messages: a console shows its own; a pipe or file (a setup
+// that keeps the output) gets the ANSI code page, in which the lists' lines are written too.
+inline UINT MessageCodePage() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
+}
+
 // The full path of a wide path, which may be relative; itself when the system cannot say.
 inline std::wstring FullPathW(const std::wstring& path) {
   std::wstring full(MAX_PATH, L'\0');

@@ -45,7 +45,7 @@ class CheckTest : public ::testing::Test {
 
   int Check(const std::string& package, const std::string& configFile = "") {
     out.str("");
-    return CheckPackage(dir.Name(), package, configFile, out);
+    return CheckPackage(dir.Name(), package, configFile, Speech(), out);
   }
 
   // Every file's modification time set well into the past, so that a write shows.
@@ -315,7 +315,8 @@ TEST(CheckArgumentsTest, HelpVersionAndUsage) {
                                      .lockTimeout = kInstallLockTimeout,
                                      .out = &out,
                                      .err = &err,
-                                     .pathArguments = {}};
+                                     .pathArguments = {},
+                                     .speech = {}};
     EXPECT_EQ(RunCheck(static_cast<int>(argv.size()), argv.data(), environment), c.exit);
     EXPECT_EQ(out.str().substr(0, c.outStart.size()), c.outStart);
     EXPECT_EQ(c.outStart.empty(), out.str().empty());
@@ -547,7 +548,7 @@ class CheckInstalledTest : public ::testing::Test, public test::ExampleHost {};
 // fxcheck --installed: the installations in the order they ran, and what each did.
 TEST_F(CheckInstalledTest, TheCheckerListsTheInstallationsRecorded) {
   std::ostringstream listing;
-  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
+  EXPECT_EQ(ListInstallations(dir.Name(), Speech(), listing), kCheckAllApplied);
   EXPECT_EQ(listing.str(),
             "no installation is recorded in " + dir.PathOf("fxinstall-record.txt") + "\n");
   ASSERT_EQ(Install("P1"), kExitDone);
@@ -562,14 +563,14 @@ TEST_F(CheckInstalledTest, TheCheckerListsTheInstallationsRecorded) {
       "  P2: TextInEffectList.txt: 1 line(s) added or changed, 1 found, "
       "SceneList.txt: 0 line(s) added or changed, 1 found; ";
   listing.str("");
-  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
+  EXPECT_EQ(ListInstallations(dir.Name(), Speech(), listing), kCheckAllApplied);
   EXPECT_EQ(listing.str(), heading + p1 + "every line in place\n" + p2 + "every line in place\n");
 
   // An editor that saved its own copy of the text-in list on exit undid what both installed
   // there: the listing counts what is missing and says how to put it back.
   dir.Write("TextInEffectList.txt", original.at("TextInEffectList.txt"));
   listing.str("");
-  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckWarnings);
+  EXPECT_EQ(ListInstallations(dir.Name(), Speech(), listing), kCheckWarnings);
   EXPECT_EQ(listing.str(), heading + p1 +
                                "3 of 6 line(s) missing or changed since: running its setup "
                                "again (or fxinstall P1) puts them back\n" +
@@ -580,12 +581,12 @@ TEST_F(CheckInstalledTest, TheCheckerListsTheInstallationsRecorded) {
   ASSERT_EQ(Install("P1"), kExitDone);
   ASSERT_EQ(Install("P2"), kExitDone);
   listing.str("");
-  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckAllApplied);
+  EXPECT_EQ(ListInstallations(dir.Name(), Speech(), listing), kCheckAllApplied);
   EXPECT_EQ(listing.str().find("missing"), std::string::npos) << listing.str();
   EXPECT_NE(Lists(), undone);
   dir.Write("fxinstall-record.txt", "fxinstall-record\t2\r\nnonsense\r\n");
   listing.str("");
-  EXPECT_EQ(ListInstallations(dir.Name(), listing), kCheckFailed);
+  EXPECT_EQ(ListInstallations(dir.Name(), Speech(), listing), kCheckFailed);
   EXPECT_EQ(listing.str(), "error: cannot read " + dir.PathOf("fxinstall-record.txt") +
                                ": line 2 is not a record line\n");
 }

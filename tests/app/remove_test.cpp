@@ -69,7 +69,7 @@ TEST_F(RemoveTest, TheCheckerTellsWhatARemovalWouldDoAndChangesNothing) {
   const Files installed = Lists();
   const std::string record = dir.Read("fxinstall-record.txt").value();
   std::ostringstream plan;
-  EXPECT_EQ(CheckRemoval(dir.Name(), "P1", plan), kCheckAllApplied);
+  EXPECT_EQ(CheckRemoval(dir.Name(), "P1", Speech(), plan), kCheckAllApplied);
   EXPECT_EQ(plan.str(),
             "package P1: 1 installation(s) of 2 recorded; the lists become what the others "
             "would have left\n"
@@ -87,7 +87,7 @@ TEST_F(RemoveTest, TheCheckerTellsWhatARemovalWouldDoAndChangesNothing) {
   EXPECT_EQ(dir.Read("fxinstall-record.txt"), record);
 
   plan.str("");
-  EXPECT_EQ(CheckRemoval(dir.Name(), "P3", plan), kCheckFailed);
+  EXPECT_EQ(CheckRemoval(dir.Name(), "P3", Speech(), plan), kCheckFailed);
   EXPECT_EQ(plan.str(), "error: no record of the package P3 in " +
                             dir.PathOf("fxinstall-record.txt") +
                             "; fxremove would change nothing: for a package installed before "

@@ -218,8 +218,8 @@ TEST(UpgradeTest, FxcheckShowsWhatTheRunDoes) {
     for (const std::string& name : host.dir.List()) before[name] = host.dir.Read(name);
 
     std::ostringstream plan;
-    c.removal ? CheckRemoval(host.dir.Name(), "Neon", plan)
-              : CheckPackage(host.dir.Name(), "Neon", "", plan);
+    c.removal ? CheckRemoval(host.dir.Name(), "Neon", Speech(), plan)
+              : CheckPackage(host.dir.Name(), "Neon", "", Speech(), plan);
     EXPECT_EQ(plan.str(), c.plan);
     for (const std::string& name : host.dir.List()) EXPECT_EQ(host.dir.Read(name), before[name]);
 

@@ -107,7 +107,7 @@ TEST(RemovalHistoryTest, LinesChangedByHandAreLeftAndNamedAsTheyAre) {
   const std::string path = host.dir.PathOf("SceneList.txt");
 
   std::ostringstream plan;
-  EXPECT_EQ(CheckRemoval(host.dir.Name(), "P", plan), kCheckWarnings) << plan.str();
+  EXPECT_EQ(CheckRemoval(host.dir.Name(), "P", Speech(), plan), kCheckWarnings) << plan.str();
   EXPECT_NE(plan.str().find("\"n:=1\" was changed since it was installed (it is gone)"),
             std::string::npos)
       << plan.str();
@@ -183,7 +183,7 @@ TEST(RemovalHistoryTest, ADeletedLineIsNotCalledAnotherLineOfItsName) {
       "section's first line named \"n\" reads \"n:=5\")";
 
   std::ostringstream plan;
-  EXPECT_EQ(CheckRemoval(host.dir.Name(), "P", plan), kCheckWarnings);
+  EXPECT_EQ(CheckRemoval(host.dir.Name(), "P", Speech(), plan), kCheckWarnings);
   EXPECT_NE(plan.str().find("\"n:=1\" was changed or deleted since it was installed (the "
                             "section's first line named \"n\" reads \"n:=5\"): left as it is"),
             std::string::npos)

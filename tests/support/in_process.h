@@ -30,7 +30,8 @@ inline RunEnvironment InProcessEnvironment(const TempDir& dir, std::vector<Chang
           .lockTimeout = kInstallLockTimeout,
           .out = &out,
           .err = &err,
-          .pathArguments = {}};
+          .pathArguments = {},
+          .speech = {}};
 }
 
 // Runs program with args after the program's own name (argv[0]).

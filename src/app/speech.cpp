@@ -1,0 +1,151 @@
+#include "app/speech.h"
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/failures.h"
+#include "platform/user_text.h"
+
+namespace fx {
+namespace {
+
+// The platform's reasons, each with the sentence that says it.
+constexpr std::pair<std::string_view, Text> kFailures[] = {
+    {platform::failure::kReadOnly, Text::kReadOnly},
+    {platform::failure::kLocked, Text::kLocked},
+    {platform::failure::kAccessDenied, Text::kAccessDenied},
+    {platform::failure::kNoSuchFile, Text::kNoSuchFile},
+    {platform::failure::kDiskFull, Text::kDiskFull},
+    {platform::failure::kNotRegularFile, Text::kNotRegularFile},
+    {platform::failure::kPathTooLong, Text::kPathTooLong},
+    {platform::failure::kWrittenInPlace, Text::kWrittenInPlace},
+    {platform::failure::kWindowsError, Text::kWindowsError},
+    {platform::failure::kCallFailed, Text::kCallFailed},
+    {platform::failure::kCannotCreateMutex, Text::kCannotCreateMutex},
+    {platform::failure::kCannotWaitForMutex, Text::kCannotWaitForMutex},
+};
+
+// Whether text is pattern with something in place of each "{0}" and "{1}" (which stand at most
+// once each, between fixed words); what stood there goes to filled[0] and filled[1]. A
+// placeholder takes as little as it can, except the last one, which takes the rest.
+bool Matches(std::string_view pattern, std::string_view text, std::string_view (&filled)[2]) {
+  std::size_t at = 0;  // in text
+  int open = -1;       // the placeholder waiting for the next fixed words, if any
+  while (!pattern.empty()) {
+    const std::size_t brace = pattern.find('{');
+    const bool placeholder = brace != std::string_view::npos && brace + 2 < pattern.size() &&
+                             (pattern[brace + 1] == '0' || pattern[brace + 1] == '1') &&
+                             pattern[brace + 2] == '}';
+    const std::string_view words = placeholder ? pattern.substr(0, brace) : pattern;
+    std::size_t found = at;
+    if (open < 0) {
+      if (text.substr(at, words.size()) != words) return false;
+    } else if (!placeholder) {
+      // The last fixed words end the text.
+      if (text.size() < at + words.size() || !text.ends_with(words)) return false;
+      found = text.size() - words.size();
+    } else if (!words.empty()) {
+      found = text.find(words, at);
+      if (found == std::string_view::npos) return false;
+    }
+    if (open >= 0) filled[open] = text.substr(at, found - at);
+    at = found + words.size();
+    if (!placeholder) return at == text.size();
+    open = pattern[brace + 1] - '0';
+    pattern.remove_prefix(brace + 3);
+  }
+  filled[open] = text.substr(at);
+  return true;
+}
+
+std::string Lowered(std::string_view tag) {
+  std::string lowered;
+  for (const char c : tag) {
+    lowered += c == '_' ? '-' : (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return lowered;
+}
+
+const LanguageTable& TableOf(Language language) {
+  for (const LanguageTable& table : Languages()) {
+    if (table.language == language) return table;
+  }
+  return Languages().front();
+}
+
+}  // namespace
+
+Speech::Speech(Language language, Encoder encode)
+    : language_(language), encode_(std::move(encode)) {
+  // A sentence that a table lacks is said in English, the table every other translates.
+  for (const LanguageTable* table : {&Languages().front(), &TableOf(language)}) {
+    for (const Sentence& sentence : table->sentences) {
+      words_[static_cast<std::size_t>(sentence.text)] = sentence.words;
+    }
+  }
+}
+
+std::string Speech::operator()(Text text, std::initializer_list<std::string_view> arguments) const {
+  const std::string_view words = words_[static_cast<std::size_t>(text)];
+  std::string said;
+  std::size_t fixed = 0;  // where the words not yet said begin
+  const auto sayFixed = [&](std::size_t end) {
+    const std::string_view part = words.substr(fixed, end - fixed);
+    said += encode_ ? encode_(part) : std::string(part);
+  };
+  for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+    if (words[i] != '{' || words[i + 2] != '}') continue;
+    const std::size_t n = static_cast<std::size_t>(words[i + 1] - '0');
+    if (n >= arguments.size()) continue;
+    sayFixed(i);
+    said += arguments.begin()[n];
+    fixed = i + 3;
+    i += 2;
+  }
+  sayFixed(words.size());
+  return said;
+}
+
+std::string Speech::Reason(std::string_view reason) const {
+  if (language_ == Language::kEnglish) return std::string(reason);
+  for (const auto& [pattern, text] : kFailures) {
+    std::string_view filled[2];
+    if (!Matches(pattern, reason, filled)) continue;
+    // What stood in a placeholder may be a reason of its own ("{0} failed: {1}").
+    return (*this)(text, {Reason(filled[0]), Reason(filled[1])});
+  }
+  return std::string(reason);
+}
+
+Language ChooseLanguage(std::string_view chosen, bool userReadsChinese,
+                        const std::function<bool(std::string_view utf8)>& carries) {
+  Language language = userReadsChinese ? Language::kChinese : Language::kEnglish;
+  for (const LanguageTable& table : Languages()) {
+    if (Lowered(table.tag) == Lowered(chosen)) language = table.language;
+  }
+  if (language == Language::kEnglish) return language;
+  std::string everything;
+  for (const Sentence& sentence : TableOf(language).sentences) everything += sentence.words;
+  return carries(everything) ? language : Language::kEnglish;
+}
+
+Speech UserSpeech() {
+  const platform::MessageEncoder encoder = platform::MessageEncoderForOutput();
+  const char* chosen = std::getenv("FXINSTALL_LANG");
+  const Language language =
+      ChooseLanguage(chosen != nullptr ? chosen : "", platform::UserReadsSimplifiedChinese(),
+                     [&](std::string_view utf8) {
+                       std::string bytes;
+                       return encoder(utf8, bytes);
+                     });
+  // English is ASCII, which every output shows as it is.
+  if (language == Language::kEnglish) return Speech();
+  return Speech(language, [encoder](std::string_view utf8) {
+    std::string bytes;
+    encoder(utf8, bytes);
+    return bytes;
+  });
+}
+
+}  // namespace fx
