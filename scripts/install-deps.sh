@@ -18,7 +18,7 @@ fi
 
 packages=(cmake make g++ libgtest-dev clang clang-format libclang-rt-14-dev
           g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine32:i386 hyperfine
-          acl attr nsis python3 osslsigncode openssl nodejs)
+          acl attr nsis python3 osslsigncode openssl nodejs locales)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -48,3 +48,13 @@ if [ ! -f "$innosetup/node_modules/innosetup/bin/ISCC.exe" ]; then
   rm -rf "$innosetup"
   mv "$innosetup.partial" "$innosetup"
 fi
+
+# The locales the language tests run in: Chinese in GBK (under Wine, the ANSI code page 936 and
+# the UI language Chinese (Simplified)) and in UTF-8, and English in UTF-8 (code page 1252).
+for locale in zh_CN.GBK:zh_CN:GBK zh_CN.UTF-8:zh_CN:UTF-8 en_US.UTF-8:en_US:UTF-8; do
+  IFS=: read -r name source charset <<<"$locale"
+  if [ "$(LC_ALL="$name" locale charmap 2>/dev/null)" != "$charset" ]; then
+    echo "installing: the locale $name"
+    localedef -i "$source" -f "$charset" "$name"
+  fi
+done
