@@ -92,6 +92,7 @@ std::string Speech::operator()(Text text, std::initializer_list<std::string_view
   std::size_t fixed = 0;  // where the words not yet said begin
   const auto sayFixed = [&](std::size_t end) {
     const std::string_view part = words.substr(fixed, end - fixed);
+    if (part.empty()) return;
     said += encode_ ? encode_(part) : std::string(part);
   };
   for (std::size_t i = 0; i + 2 < words.size(); ++i) {

@@ -1,6 +1,8 @@
 // The real fxinstall binary, copied into a temporary app directory and run as a process.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <filesystem>
 
 #include "e2e/installer_process.h"
@@ -28,6 +30,48 @@ TEST_F(InstallerProcess, InstallsAPackageAndTouchesNothingElse) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"ExEffConfig.ini", "MovieTitle.txt",
                                                   "StyleList.txt", "TextInEffectList.txt",
                                                   "fxinstall", "fxinstall-record.txt"}));
+}
+
+// The language is the one FXINSTALL_LANG names, else the one LC_ALL, LC_MESSAGES or LANG names;
+// the bytes are those of the locale's encoding, and English where it cannot carry Chinese. The
+// path stands in the line as it is.
+TEST_F(InstallerProcess, SpeaksTheUsersLanguageInTheBytesOfItsLocale) {
+  for (const char* locale : {"zh_CN.GBK", "zh_CN.UTF-8", "en_US.UTF-8"}) {
+    const locale_t installed = newlocale(LC_CTYPE_MASK, locale, static_cast<locale_t>(nullptr));
+    if (installed == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "no locale " << locale;
+    freelocale(installed);
+  }
+  dir.Write("ExEffConfig.ini", "[P]\nScene=G>a\n");
+  dir.Write("SceneList.txt", "+S\n");
+  std::filesystem::permissions(dir.Path() / "SceneList.txt", std::filesystem::perms::owner_read);
+  const std::string path = dir.PathOf("SceneList.txt");
+  const std::string english = "fxinstall: cannot write " + path + ": the file is read-only\n";
+  const std::string chineseUtf8 = "fxinstall: 无法写入 " + path + "：文件为只读\n";
+  const std::string chineseGbk = "fxinstall: \xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB " + path +
+                                 "\xA3\xBA\xCE\xC4\xBC\xFE\xCE\xAA\xD6\xBB\xB6\xC1\n";
+  const struct {
+    std::vector<std::string> environment;
+    std::string err;
+  } cases[] = {
+      {{"LC_ALL=zh_CN.GBK"}, chineseGbk},
+      {{"LC_ALL=zh_CN.UTF-8"}, chineseUtf8},
+      {{"LANG=en_US.UTF-8", "LC_MESSAGES=zh_CN.UTF-8"}, chineseUtf8},
+      {{"LC_ALL=zh_CN.GBK", "FXINSTALL_LANG=en"}, english},
+      {{"LANG=en_US.UTF-8", "FXINSTALL_LANG=zh-CN"}, chineseUtf8},
+      {{"LANG=en_US.UTF-8"}, english},
+      {{"LANG=zh_CN.UTF-8", "LC_ALL=C"}, english},
+      {{"LC_ALL=C", "FXINSTALL_LANG=zh-CN"}, english},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment.back());
+    launcher = {"/usr/bin/env", "-i"};
+    launcher.insert(launcher.end(), c.environment.begin(), c.environment.end());
+    const Outcome outcome = Run({"P"});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(dir.Read("SceneList.txt"), "+S\n");
+  }
 }
 
 TEST_F(InstallerProcess, NothingToDoIsSilentSuccess) {
