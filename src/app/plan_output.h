@@ -30,6 +30,9 @@ class PlanOutput {
   // Prints line, after "warning: " or "error: " at those levels.
   void Say(Level level, const std::string& line);
 
+  // The speech that the plan's lines are said in.
+  const Speech& speech() const { return say_; }
+
   // The files that would be written, each only if the installer could write it (an error line
   // for each one it could not), the mask the host editor would receive (with the bits of the
   // files deleted), and the files deleted.

@@ -286,18 +286,19 @@ TEST(CheckArgumentsTest, ReadsTheCommandLine) {
 // The command-line conventions: help and version on standard output with exit code 0, a wrong
 // command line with the usage on standard error and 2.
 TEST(CheckArgumentsTest, HelpVersionAndUsage) {
+  const std::string usage = Speech()(Text::kCheckUsage);
   const struct {
     std::vector<const char*> args;
     int exit;
     std::string outStart;
     std::string err;
   } cases[] = {
-      {{"--help"}, 0, std::string(kCheckUsage) + "Shows what fxinstall would do", ""},
-      {{"-h"}, 0, std::string(kCheckUsage) + "Shows what fxinstall would do", ""},
+      {{"--help"}, 0, usage + "Shows what fxinstall would do", ""},
+      {{"-h"}, 0, usage + "Shows what fxinstall would do", ""},
       {{"--version"}, 0, std::string("fxcheck ") + FX_VERSION + "\n", ""},
-      {{"--bogus"}, kCheckFailed, "", kCheckUsage},
-      {{"--version", "P"}, kCheckFailed, "", kCheckUsage},
-      {{}, kCheckFailed, "", kCheckUsage},
+      {{"--bogus"}, kCheckFailed, "", usage},
+      {{"--version", "P"}, kCheckFailed, "", usage},
+      {{}, kCheckFailed, "", usage},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"fxcheck"};
