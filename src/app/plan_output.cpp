@@ -48,10 +48,6 @@ bool CanBeWritten(const std::string& path, std::string& reason) {
 
 }  // namespace
 
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 void PlanOutput::Say(Level level, const std::string& line) {
   worst_ = std::max(worst_, level);
   switch (level) {

@@ -16,9 +16,6 @@
 
 namespace fx {
 
-// text in double quotes, as a plan names entries, lines, sections and values.
-std::string Quoted(std::string_view text);
-
 // How much a line of the plan asks of the reader; the worst one sets the exit code.
 enum class Level { kNote, kWarning, kError };
 
