@@ -152,7 +152,8 @@ enum class Text {
   kTitleStays,          // {0} package
   kRemovalOf,           // {0} package, {1} its installations, {2} all installations recorded
 
-  // fxcheck --installed.
+  // fxcheck --installed. An installation's line (kInstallationLine) is made of the parts after
+  // it, each with the punctuation that joins it to what stands before it.
   kNoInstallation,    // {0} record path
   kInstallations,     // {0} how many, {1} record path
   kInstallationLine,  // {0} package, {1} its lists, {2} its title, {3} whether its lines are there
