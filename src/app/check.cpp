@@ -65,12 +65,12 @@ int CheckAsArgued(const CheckArguments& arguments, const std::vector<std::string
 int RunCheck(int argc, const char* const* argv, const RunEnvironment& environment) {
   const std::optional<CheckArguments> parsed = ParseCheckArguments(argc, argv);
   if (!parsed) {
-    *environment.err << kCheckUsage;
+    *environment.err << environment.speech(Text::kCheckUsage);
     return kCheckFailed;
   }
   const CheckArguments& arguments = *parsed;
   if (arguments.info != InfoRequest::kNone) {
-    WriteInfo(arguments.info, kCheckProgram, *environment.out);
+    WriteInfo(arguments.info, kCheckProgram, environment.speech, *environment.out);
     return kCheckAllApplied;
   }
   RunReport report;

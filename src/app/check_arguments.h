@@ -1,4 +1,5 @@
-// fxcheck's command line: its forms, its help, and how argv is read into them.
+// fxcheck's command line: its forms, its help (Text::kCheckUsage and kCheckHelp), and how argv
+// is read into them.
 #pragma once
 
 #include <optional>
@@ -8,24 +9,7 @@
 
 namespace fx {
 
-inline constexpr char kCheckUsage[] =
-    "usage: fxcheck [--config FILE | --remove] PackageName [HostDirectory]\n"
-    "       fxcheck --installed [HostDirectory]\n"
-    "       fxcheck --help | --version\n";
-
-inline constexpr char kCheckHelp[] =
-    "Shows what fxinstall would do with an effect package, and changes nothing.\n"
-    "  PackageName     the package: its section in ExEffConfig.ini\n"
-    "  HostDirectory   the host editor's directory (default: the one fxcheck is in)\n"
-    "  --config FILE   read the package's section from FILE instead of ExEffConfig.ini\n"
-    "  --remove        show what fxremove would do with the package instead\n"
-    "  --installed     list the installations that fxinstall-record.txt holds\n"
-    "  -h, --help      show this help\n"
-    "  --version       show the version\n"
-    "Exit codes: 0 every entry would be applied; 1 an entry would be ignored, or a warning;\n"
-    "2 nothing to install, a file that cannot be read or written, or a wrong command line.\n";
-
-inline constexpr ProgramText kCheckProgram = {"fxcheck", kCheckUsage, kCheckHelp};
+inline constexpr ProgramText kCheckProgram = {"fxcheck", Text::kCheckUsage, Text::kCheckHelp};
 
 // The command line of fxcheck.
 struct CheckArguments {
@@ -45,7 +29,7 @@ struct CheckArguments {
   int hostDirectoryArgument = 0;
 };
 
-// Reads argv[1..argc-1] as one of the forms of kCheckUsage. None when they do not fit: no or
+// Reads argv[1..argc-1] as one of the forms of Text::kCheckUsage. None when they do not fit: no or
 // an empty package name, --config without a file, an argument too many, or an option (an
 // argument starting with "--") that is none of fxcheck's.
 std::optional<CheckArguments> ParseCheckArguments(int argc, const char* const* argv);

@@ -12,9 +12,10 @@ InfoRequest InfoRequestOf(int argc, const char* const* argv) {
   return InfoRequest::kNone;
 }
 
-void WriteInfo(InfoRequest request, const ProgramText& program, std::ostream& out) {
+void WriteInfo(InfoRequest request, const ProgramText& program, const Speech& say,
+               std::ostream& out) {
   if (request == InfoRequest::kHelp) {
-    out << program.usage << program.help;
+    out << say(program.usage) << say(program.help);
   } else if (request == InfoRequest::kVersion) {
     out << program.name << ' ' << kVersion << '\n';
   }

@@ -8,13 +8,15 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/speech.h"
+
 namespace fx {
 
 // What a program says about itself.
 struct ProgramText {
-  std::string_view name;   // "fxcheck"
-  std::string_view usage;  // the usage lines, each ending in LF
-  std::string_view help;   // what each option does, after the usage
+  std::string_view name;  // "fxcheck"
+  Text usage;             // the usage lines, each ending in LF
+  Text help;              // what each option does, after the usage
 };
 
 enum class InfoRequest {
@@ -26,9 +28,10 @@ enum class InfoRequest {
 // Which of the requests argv[1..argc-1] is.
 InfoRequest InfoRequestOf(int argc, const char* const* argv);
 
-// Writes the answer to request (kHelp or kVersion) to out: the usage and the help, or the name
-// and the version.
-void WriteInfo(InfoRequest request, const ProgramText& program, std::ostream& out);
+// Writes the answer to request (kHelp or kVersion) to out: the usage and the help as say says
+// them, or the name and the version.
+void WriteInfo(InfoRequest request, const ProgramText& program, const Speech& say,
+               std::ostream& out);
 
 // Whether arg may be a package name or a directory: it is not empty and does not start with "--".
 bool IsOperand(std::string_view arg);

@@ -78,27 +78,22 @@ std::vector<std::string> KnownKeys() {
 
 void ReportEncoding(PlanOutput& plan, const std::string& configPath, const std::string& configName,
                     bool sectionFound) {
-  const std::string mustBe = ": the file must be in the system's code page";
-  const auto utf16 = [&](const char* sign) {
-    return configName + " is in UTF-16 (" + sign + ")" + mustBe;
-  };
+  const Speech& say = plan.speech();
   switch (EncodingOf(FirstBytes(configPath, 4096))) {
     case Encoding::kCodePage:
       break;
     case Encoding::kUtf8Mark:
       plan.Say(sectionFound ? Level::kWarning : Level::kError,
-               configName +
-                   " starts with a UTF-8 byte-order mark (EF BB BF), which becomes part of line 1" +
-                   mustBe);
+               say(Text::kStartsWithUtf8Mark, {configName}));
       break;
     case Encoding::kUtf16LittleMark:
-      plan.Say(Level::kError, utf16("it starts with the byte-order mark FF FE"));
+      plan.Say(Level::kError, say(Text::kInUtf16WithMark, {configName, "FF FE"}));
       break;
     case Encoding::kUtf16BigMark:
-      plan.Say(Level::kError, utf16("it starts with the byte-order mark FE FF"));
+      plan.Say(Level::kError, say(Text::kInUtf16WithMark, {configName, "FE FF"}));
       break;
     case Encoding::kUtf16:
-      plan.Say(Level::kError, utf16("a NUL byte in every other byte"));
+      plan.Say(Level::kError, say(Text::kInUtf16, {configName}));
       break;
   }
 }
@@ -114,51 +109,54 @@ void PointOutNearHeaders(PlanOutput& plan, const std::string& configPath,
     const bool afterMark = number == 1 && line.starts_with(kUtf8Mark);
     if (afterMark) line.remove_prefix(kUtf8Mark.size());
     const std::string_view trimmed = Trim(line);
-    const std::string at = "  line " + std::to_string(number) + ": " + std::string(trimmed);
+    // The header's line, indented under the plan's: its number ({0}) and its text ({1}).
+    const auto at = [&, lineNumber = std::to_string(number)](Text text) {
+      return "  " + plan.speech()(text, {lineNumber, trimmed, std::to_string(headerLine)});
+    };
     if (sectionFound && !afterMark && trimmed == exact && number != headerLine) {
-      plan.Say(Level::kWarning, at + " opens the package's section again: only line " +
-                                    std::to_string(headerLine) +
-                                    " counts, the keys under this one are ignored");
+      plan.Say(Level::kWarning, at(Text::kHeaderAgain));
     } else if (afterMark && trimmed == exact) {
-      plan.Say(sectionFound ? Level::kWarning : Level::kError, at + " follows the byte-order mark");
+      plan.Say(sectionFound ? Level::kWarning : Level::kError, at(Text::kHeaderAfterMark));
     } else if (trimmed != exact && LowerCase(trimmed) == header) {
-      plan.Say(sectionFound ? Level::kWarning : Level::kError, at + " differs only in letter case");
+      plan.Say(sectionFound ? Level::kWarning : Level::kError, at(Text::kHeaderInOtherCase));
     } else if (!sectionFound && !trimmed.empty() && trimmed[0] == '#' &&
                LowerCase(Trim(trimmed.substr(1))) == header) {
-      plan.Say(Level::kError, at + " is commented out");
+      plan.Say(Level::kError, at(Text::kHeaderCommentedOut));
     }
   }
 }
 
 void PointOutLostCharacters(PlanOutput& plan, const std::string& package) {
   if (package.find('?') == std::string::npos) return;
-  plan.Say(Level::kWarning, "\"?\" in the package name \"" + package + "\"" +
-                                ": characters may have been lost in a code-page conversion, and "
-                                "packages whose names differ only there share one section");
+  plan.Say(Level::kWarning, plan.speech()(Text::kQuestionMarkInPackage, {package}));
 }
 
 std::map<std::string, std::size_t> ExplainBody(PlanOutput& plan, const PackageSection& section) {
+  const Speech& say = plan.speech();
   std::map<std::string, std::size_t> keyLines;
   const std::vector<std::string> known = KnownKeys();
   for (const BodyLine& body : section.body) {
-    const std::string line = "  line " + std::to_string(body.number) + ": ";
-    const std::string at = line + body.text + ": ";
+    const std::string number = std::to_string(body.number);
+    // The body line, indented under the plan's: its number ({0}) and its text ({1}), and what
+    // else the sentence names.
+    const auto at = [&](Text text, std::string_view first = {}, std::string_view second = {}) {
+      return "  " + say(text, {number, body.text, first, second});
+    };
     switch (body.effect) {
       case BodyLine::Effect::kBlank:
         break;
       case BodyLine::Effect::kComment:
-        plan.Say(Level::kNote, at + "a comment");
+        plan.Say(Level::kNote, at(Text::kBodyComment));
         break;
       case BodyLine::Effect::kNoEquals:
-        plan.Say(Level::kWarning, at + "no effect: no \"=\"");
+        plan.Say(Level::kWarning, at(Text::kBodyNoEquals));
         break;
       case BodyLine::Effect::kEmptyKey:
-        plan.Say(Level::kWarning, at + "no effect: no key before \"=\"");
+        plan.Say(Level::kWarning, at(Text::kBodyNoKey));
         break;
       case BodyLine::Effect::kRepeatedKey:
-        plan.Say(Level::kWarning, at + "no effect: key " + Quoted(body.key) +
-                                      " is repeated; line " + std::to_string(keyLines[body.key]) +
-                                      " counts");
+        plan.Say(Level::kWarning,
+                 at(Text::kBodyRepeatedKey, body.key, std::to_string(keyLines[body.key])));
         break;
       case BodyLine::Effect::kKey: {
         keyLines[body.key] = body.number;
@@ -166,22 +164,18 @@ std::map<std::string, std::size_t> ExplainBody(PlanOutput& plan, const PackageSe
         if (std::find(known.begin(), known.end(), body.key) == known.end()) {
           const std::string like = Resembling(body.key, known);
           if (!like.empty() && LowerCase(like) == LowerCase(body.key)) {
-            plan.Say(Level::kWarning, at + "no effect: key " + Quoted(body.key) + " differs from " +
-                                          Quoted(like) + " only in letter case");
+            plan.Say(Level::kWarning, at(Text::kBodyKeyInOtherCase, body.key, like));
+          } else if (like.empty()) {
+            plan.Say(Level::kWarning, at(Text::kBodyUnknownKey, body.key));
           } else {
-            plan.Say(Level::kWarning,
-                     at + "no effect: unknown key " + Quoted(body.key) +
-                         (like.empty() ? "" : " (did you mean " + Quoted(like) + "?)"));
+            plan.Say(Level::kWarning, at(Text::kBodyUnknownKeyLike, body.key, like));
           }
         } else if (value.empty()) {
-          plan.Say(Level::kWarning, at + "no effect: no entries");
+          plan.Say(Level::kWarning, at(Text::kBodyNoEntries));
         } else if (body.key == kTitleKey && value != kTitleValue) {
-          plan.Say(Level::kWarning,
-                   at + "no effect: " +
-                       (LowerCase(value) == LowerCase(kTitleValue)
-                            ? Quoted(value) + " differs from " + Quoted(kTitleValue) +
-                                  " only in letter case"
-                            : "only " + Quoted(kTitleValue) + " registers a title package"));
+          plan.Say(Level::kWarning, LowerCase(value) == LowerCase(kTitleValue)
+                                        ? at(Text::kBodyTitleInOtherCase, value, kTitleValue)
+                                        : at(Text::kBodyNotTitle, kTitleValue));
         }
         // Counted in bytes, which a character of a double-byte code page takes two of: no
         // value that was cut is missed.
@@ -189,11 +183,9 @@ std::map<std::string, std::size_t> ExplainBody(PlanOutput& plan, const PackageSe
           const std::size_t semicolon = value.rfind(';');
           const std::string_view last = Trim(
               std::string_view(value).substr(semicolon == std::string::npos ? 0 : semicolon + 1));
-          plan.Say(Level::kWarning, line + body.key + ": the value is " +
-                                        std::to_string(value.size()) +
-                                        " bytes long: an installer may have cut it (an NSIS "
-                                        "string holds 1,023 characters); its last entry is " +
-                                        Quoted(last));
+          plan.Say(Level::kWarning,
+                   "  " + say(Text::kBodyValueMayBeCut,
+                              {number, body.key, std::to_string(value.size()), last}));
         }
         break;
       }

@@ -50,19 +50,19 @@ class Checker {
     const PackageSection section = ReadPackageSection(configPath_, package_);
     if (section.load.status != platform::OpenStatus::kRead) {
       plan_.Say(Level::kError, section.load.status == platform::OpenStatus::kMissing
-                                   ? "no " + platform::DisplayPath(configPath_)
+                                   ? say_(Text::kNoConfigFile, {platform::DisplayPath(configPath_)})
                                    : problem::CannotRead(say_, configPath_, section.load.reason));
       return plan_.ExitCode();
     }
     ReportEncoding(plan_, configPath_, configName_, section.found);
     if (!section.found) {
-      plan_.Say(Level::kError, "no section " + SectionHeaderOf(package_) + " in " +
-                                   platform::DisplayPath(configName_));
+      plan_.Say(Level::kError, say_(Text::kNoPackageSection, {SectionHeaderOf(package_),
+                                                              platform::DisplayPath(configName_)}));
       PointOutNearHeaders(plan_, configPath_, package_, false);
       return plan_.ExitCode();
     }
-    plan_.Say(Level::kNote, "package [" + package_ + "]: " + configName_ + " line " +
-                                std::to_string(section.headerLine));
+    plan_.Say(Level::kNote,
+              say_(Text::kPackageAt, {package_, configName_, std::to_string(section.headerLine)}));
     PointOutNearHeaders(plan_, configPath_, package_, true, section.headerLine);
     PointOutLostCharacters(plan_, package_);
     keyLines_ = ExplainBody(plan_, section);
@@ -87,79 +87,77 @@ class Checker {
     const EffectList& list = categoryList.list;
     const std::string file(category.listFile);
     const platform::OpenStatus status = categoryList.load->status;
-    plan_.Say(Level::kNote,
-              std::string(category.key) + ": " + file +
-                  (status == platform::OpenStatus::kFailed ? " (cannot be read)"
-                   : status == platform::OpenStatus::kRead ? " (exists)"
-                                                           : " (missing: would be created)"));
+    plan_.Say(Level::kNote, say_(status == platform::OpenStatus::kFailed ? Text::kListCannotBeRead
+                                 : status == platform::OpenStatus::kRead ? Text::kListExists
+                                                                         : Text::kListMissing,
+                                 {category.key, file}));
     for (const DispatchReport::Item& item : report.items) {
       if (item.category != &category) continue;
       ExplainEntry(list, item);
       // A Unicode setup writes "?" for each character that the system's code page cannot hold.
       if (item.item.find('?') != std::string::npos) {
-        plan_.Say(Level::kWarning, "  line " +
-                                       std::to_string(keyLines_[std::string(category.key)]) +
-                                       ": \"?\" in " + Quoted(item.item) +
-                                       ": characters may have been lost in a code-page conversion");
+        plan_.Say(Level::kWarning,
+                  "  " + say_(Text::kQuestionMarkInEntry,
+                              {std::to_string(keyLines_[std::string(category.key)]), item.item}));
       }
     }
 
     for (const EffectSection& section : list.sections) {
       if (!section.name.empty()) continue;
-      plan_.Say(Level::kWarning, "  " + file + " has " + std::to_string(section.lines.size()) +
-                                     " lines in no named section (kept as they are)");
+      plan_.Say(Level::kWarning,
+                "  " + say_(Text::kLinesInNoSection, {file, std::to_string(section.lines.size())}));
     }
   }
 
   void ExplainEntry(const EffectList& list, const DispatchReport::Item& entry) {
     const ParsedEntry& parsed = entry.report.entry;
     const MergeReport& r = entry.report.merge;
-    const std::string at = "  " + Quoted(entry.item) + ": ";
-    const std::string group = Quoted(parsed.group);
-    const std::string lineNumber = "line " + std::to_string(r.line + 1);
+    // The entry's line, indented under its list's: the entry ({0}), and what else the sentence
+    // names.
+    const auto at = [&](Text text, std::string_view first = {}, std::string_view second = {},
+                        std::string_view third = {}, std::string_view fourth = {}) {
+      return "  " + say_(text, {entry.item, first, second, third, fourth});
+    };
+    const std::string lineNumber = std::to_string(r.line + 1);
     switch (r.outcome) {
       case MergeOutcome::kIgnoredNoGroup:
-        plan_.Say(
-            Level::kWarning,
-            at + "ignored: " +
-                (entry.item.find('>') == std::string::npos ? "no \">\"" : "no group before \">\""));
+        plan_.Say(Level::kWarning,
+                  at(entry.item.find('>') == std::string::npos ? Text::kEntryNoGreaterThan
+                                                               : Text::kEntryNoGroup));
         return;
       case MergeOutcome::kIgnoredEmptyLine:
-        plan_.Say(Level::kWarning, at + "ignored: nothing after \">\"");
+        plan_.Say(Level::kWarning, at(Text::kEntryNothingAfter));
         return;
       case MergeOutcome::kListUnreadable:
-        plan_.Say(Level::kError, at + "dropped: the list file cannot be read");
+        plan_.Say(Level::kError, at(Text::kEntryDropped));
         return;
       case MergeOutcome::kSectionCreated:
-        plan_.Say(Level::kNote,
-                  at + "adds section \"+" + parsed.group + "\" with " + Quoted(parsed.line));
+        plan_.Say(Level::kNote, at(Text::kEntryAddsSection, parsed.group, parsed.line));
         for (std::size_t i = 0; i + 1 < list.sections.size(); ++i) {
           const std::string_view name = list.sections[i].name;
           if (!name.empty() && Folded(name) == Folded(parsed.group)) {
-            plan_.Say(Level::kWarning, "  section " + Quoted(name) + " exists; it differs from " +
-                                           group + " only in letter case or blanks");
+            plan_.Say(Level::kWarning, "  " + say_(Text::kSimilarSection, {name, parsed.group}));
             break;
           }
         }
         break;
       case MergeOutcome::kLineAppended:
-        plan_.Say(Level::kNote, at + "appends " + Quoted(parsed.line) + " to section " + group);
+        plan_.Say(Level::kNote, at(Text::kEntryAppends, parsed.line, parsed.group));
         break;
       case MergeOutcome::kLineOverwritten:
         if (r.oldLine == parsed.line) {
-          plan_.Say(Level::kNote, at + "already present: " + lineNumber + " of section " + group);
+          plan_.Say(Level::kNote, at(Text::kEntryPresent, lineNumber, parsed.group));
         } else {
-          plan_.Say(Level::kNote, at + "overwrites " + lineNumber + " of section " + group + ": " +
-                                      Quoted(r.oldLine) + " -> " + Quoted(parsed.line));
+          plan_.Say(Level::kNote,
+                    at(Text::kEntryOverwrites, lineNumber, parsed.group, r.oldLine, parsed.line));
         }
         break;
       case MergeOutcome::kAlreadyPresent:
-        plan_.Say(Level::kNote, at + "already present: " + lineNumber + " of section " + group);
+        plan_.Say(Level::kNote, at(Text::kEntryPresent, lineNumber, parsed.group));
         break;
     }
     if (!parsed.name.empty() && IsWhiteSpace(parsed.name.back())) {
-      plan_.Say(Level::kWarning, "  the name " + Quoted(parsed.name) +
-                                     " ends in blanks before \":=\"; they are part of the name");
+      plan_.Say(Level::kWarning, "  " + say_(Text::kNameEndsInBlanks, {parsed.name}));
     }
   }
 
@@ -179,7 +177,7 @@ class Checker {
     if (!TakesOut(record, package_, declared)) return;
     const InstallingAgain again =
         PlanInstallingAgain(record, package_, declared, report, lists_, /*everyStep=*/true);
-    plan_.Say(Level::kNote, "installed before: what the section no longer declares is taken out");
+    plan_.Say(Level::kNote, say_(Text::kTakingOut));
     for (const RemovalStep& step : again.upgrade.removal.steps) {
       plan_.ExplainRemovalStep(step, package_);
     }
@@ -190,12 +188,10 @@ class Checker {
   void ExplainTitle(TitleOutcome outcome) {
     switch (outcome) {
       case TitleOutcome::kAdded:
-        plan_.Say(Level::kNote, "title: " + Quoted(package_) + " would be added to " +
-                                    std::string(kTitleListFile));
+        plan_.Say(Level::kNote, say_(Text::kTitleAdded, {package_, kTitleListFile}));
         break;
       case TitleOutcome::kAlreadyListed:
-        plan_.Say(Level::kNote, "title: " + Quoted(package_) + " is already listed in " +
-                                    std::string(kTitleListFile));
+        plan_.Say(Level::kNote, say_(Text::kTitleListed, {package_, kTitleListFile}));
         break;
       case TitleOutcome::kUnreadable:
         plan_.Say(Level::kError, problem::TitleListUnreadable(say_));

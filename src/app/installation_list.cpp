@@ -74,11 +74,12 @@ int ListInstallations(const std::string& appDirectory, const Speech& say, std::o
     return kCheckFailed;
   }
   if (record.installations.empty()) {
-    out << "no installation is recorded in " << platform::DisplayPath(path) << '\n';
+    out << say(Text::kNoInstallation, {platform::DisplayPath(path)}) << '\n';
     return kCheckAllApplied;
   }
-  out << record.installations.size() << " installation(s) recorded in "
-      << platform::DisplayPath(path) << ", in the order they ran:\n";
+  out << say(Text::kInstallations,
+             {std::to_string(record.installations.size()), platform::DisplayPath(path)})
+      << '\n';
   HostLists lists(appDirectory);
   LinesInPlace now(record, lists);
   bool anyMissing = false;
@@ -108,10 +109,10 @@ int ListInstallations(const std::string& appDirectory, const Speech& say, std::o
           ++counts.found;
           break;
         case EventKind::kTitleAdded:
-          title = "; registered its title";
+          title = say(Text::kTitleRegistered);
           break;
         case EventKind::kTitleFound:
-          title = "; its title was registered already";
+          title = say(Text::kTitleWasRegistered);
           break;
       }
     }
@@ -119,16 +120,16 @@ int ListInstallations(const std::string& appDirectory, const Speech& say, std::o
     for (const EffectCategory& category : kEffectCategories) {
       const Counts& counts = files[category.row];
       if (!counts.touched) continue;
-      if (!listsText.empty()) listsText += ", ";
-      listsText += std::string(category.listFile) + ": " + std::to_string(counts.changed) +
-                   " line(s) added or changed";
-      if (counts.found > 0) listsText += ", " + std::to_string(counts.found) + " found";
+      if (!listsText.empty()) listsText += say(Text::kListSeparator);
+      listsText +=
+          say(Text::kListLinesChanged, {category.listFile, std::to_string(counts.changed)});
+      if (counts.found > 0) listsText += say(Text::kListLinesFound, {std::to_string(counts.found)});
       if (counts.sections > 0) {
-        listsText += ", " + std::to_string(counts.sections) + " new section(s)";
+        listsText += say(Text::kListSectionsCreated, {std::to_string(counts.sections)});
       }
-      if (counts.created) listsText += ", created the file";
+      if (counts.created) listsText += say(Text::kListFileCreated);
     }
-    if (files[kTitleFileIndex].created) title += " (created " + std::string(kTitleListFile) + ")";
+    if (files[kTitleFileIndex].created) title += say(Text::kTitleListCreated, {kTitleListFile});
     // Whether what it left is still there: an editor that saves its own copy of a list, or a
     // hand edit, can undo an installation without a word.
     std::size_t lines = 0;
@@ -141,14 +142,16 @@ int ListInstallations(const std::string& appDirectory, const Speech& say, std::o
     std::string state;
     if (missing > 0) {
       anyMissing = true;
-      state = "; " + std::to_string(missing) + " of " + std::to_string(lines) +
-              " line(s) missing or changed since: running its setup again (or fxinstall " +
-              std::string(installation.package) + ") puts them back";
+      state = say(Text::kLinesMissing,
+                  {std::to_string(missing), std::to_string(lines), installation.package});
     } else if (lines > 0) {
-      state = "; every line in place";
+      state = say(Text::kEveryLineInPlace);
     }
-    out << "  " << installation.package << ": " << (listsText.empty() ? "no list" : listsText)
-        << title << state << '\n';
+    out << "  "
+        << say(Text::kInstallationLine,
+               {installation.package, listsText.empty() ? say(Text::kNoList) : listsText, title,
+                state})
+        << '\n';
   }
   for (const std::string& line : problem::FilesLeftUnread(say, lists)) {
     out << say(Text::kErrorLine, {line}) << '\n';

@@ -48,10 +48,6 @@ bool CanBeWritten(const std::string& path, std::string& reason) {
 
 }  // namespace
 
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 void PlanOutput::Say(Level level, const std::string& line) {
   worst_ = std::max(worst_, level);
   switch (level) {
@@ -82,64 +78,61 @@ void PlanOutput::SayWriteBack(const std::vector<PlannedWrite>& plan, const HostL
     }
     files += (files.empty() ? "" : ", ") + write.fileName;
   }
-  Say(Level::kNote, files.empty() ? "would write nothing" : "would write: " + files);
-  Say(Level::kNote,
-      mask == 0 ? "the host editor would not be told"
-                : "the host editor would receive " + Hex(mask) + " (" + BitNames(mask) + ")");
+  Say(Level::kNote, files.empty() ? say_(Text::kWritesNothing) : say_(Text::kWrites, {files}));
+  Say(Level::kNote, mask == 0 ? say_(Text::kHostNotTold)
+                              : say_(Text::kHostReceives, {Hex(mask), BitNames(mask)}));
   for (const PlannedWrite& file : FilesOf(deleted)) {
-    Say(Level::kNote, "deletes " + file.fileName + ": the installations created it");
+    Say(Level::kNote, say_(Text::kDeletesFile, {file.fileName}));
   }
 }
 
 void PlanOutput::ExplainRemovalStep(const RemovalStep& step, std::string_view package) {
   using Effect = RemovalStep::Effect;
-  const std::string title = "title: " + Quoted(package);
-  const std::string at =
-      "  " + std::string(RecordFileName(step.file)) + ", section " + Quoted(step.group) + ": ";
-  const std::string line = Quoted(step.line);
+  // A step's line, indented under the plan's: the list file, the section and the package's line
+  // ({0}, {1}, {2}), and what else the sentence names.
+  const auto at = [&](Text text, std::string_view third = {}, std::string_view fourth = {}) {
+    return "  " + say_(text, {RecordFileName(step.file), step.group, step.line, third, fourth});
+  };
   switch (step.effect) {
     case Effect::kLineRemoved:
-      Say(Level::kNote, at + "removes " + line);
+      Say(Level::kNote, at(Text::kStepRemoves));
       break;
     case Effect::kLineRestored:
-      Say(Level::kNote, at + "restores " + Quoted(step.target) + " in place of " + line);
+      Say(Level::kNote, at(Text::kStepRestores, step.target));
       break;
     case Effect::kLineHandedOn:
-      Say(Level::kNote, at + "sets " + Quoted(step.target) + " in place of " + line + ", as " +
-                            std::string(step.other) + " left it");
+      Say(Level::kNote, at(Text::kStepHandsOn, step.target, step.other));
       break;
     case Effect::kLineStays:
-      Say(Level::kNote, at + line + " stays: " + std::string(step.other) + " puts it there too");
+      Say(Level::kNote, at(Text::kStepStays, step.other));
       break;
     case Effect::kNothingToUndo:
-      Say(Level::kNote, at + line + " was there before the package: it stays");
+      Say(Level::kNote, at(Text::kStepWasBefore));
       break;
     case Effect::kAlreadyUndone:
-      Say(Level::kNote, at + line + " is undone already");
+      Say(Level::kNote, at(Text::kStepUndone));
       break;
     case Effect::kChangedByHand:
-      Say(Level::kWarning, at + line + " " +
-                               problem::ChangedSinceInstalled(say_, step.line, step.now) +
-                               ": left as it is");
+      Say(Level::kWarning,
+          at(Text::kStepChangedByHand, problem::ChangedSinceInstalled(say_, step.line, step.now)));
       break;
     case Effect::kListUnreadable:
       if (step.file == kTitleFileIndex) {
         Say(Level::kError, problem::TitleListUnreadable(say_));
       } else {
-        Say(Level::kError, at + line + ": the list file cannot be read");
+        Say(Level::kError, at(Text::kStepUnreadable));
       }
       break;
     case Effect::kSectionRemoved:
-      Say(Level::kNote, at + "removes the section, which the installations created and which "
-                             "is left empty");
+      Say(Level::kNote, at(Text::kStepRemovesSection));
       break;
     case Effect::kFileDeleted:
       break;  // said with the files written
     case Effect::kTitleRemoved:
-      Say(Level::kNote, title + " would be removed from " + std::string(kTitleListFile));
+      Say(Level::kNote, say_(Text::kTitleRemoved, {package, kTitleListFile}));
       break;
     case Effect::kTitleStays:
-      Say(Level::kNote, title + " was listed before the package: it stays");
+      Say(Level::kNote, say_(Text::kTitleStays, {package}));
       break;
   }
 }

@@ -16,9 +16,6 @@
 
 namespace fx {
 
-// text in double quotes, as a plan names entries, lines, sections and values.
-std::string Quoted(std::string_view text);
-
 // How much a line of the plan asks of the reader; the worst one sets the exit code.
 enum class Level { kNote, kWarning, kError };
 
@@ -29,6 +26,9 @@ class PlanOutput {
 
   // Prints line, after "warning: " or "error: " at those levels.
   void Say(Level level, const std::string& line);
+
+  // The speech that the plan's lines are said in.
+  const Speech& speech() const { return say_; }
 
   // The files that would be written, each only if the installer could write it (an error line
   // for each one it could not), the mask the host editor would receive (with the bits of the

@@ -89,6 +89,93 @@ enum class Text {
   kErrorLine,    // {0} the line of a plan that is an error
   kWarningLine,  // {0} the line of a plan that is a warning
 
+  // fxcheck's plan of an installation: the package's section and its entries.
+  kNoConfigFile,         // {0} path
+  kNoPackageSection,     // {0} the section's header ("[P]"), {1} the config file
+  kPackageAt,            // {0} package, {1} the config file, {2} line number
+  kListCannotBeRead,     // {0} key, {1} list file
+  kListExists,           // {0} key, {1} list file
+  kListMissing,          // {0} key, {1} list file
+  kQuestionMarkInEntry,  // {0} line number, {1} entry
+  kLinesInNoSection,     // {0} list file, {1} how many lines
+  kEntryNoGreaterThan,   // {0} entry
+  kEntryNoGroup,         // {0} entry
+  kEntryNothingAfter,    // {0} entry
+  kEntryDropped,         // {0} entry
+  kEntryAddsSection,     // {0} entry, {1} group, {2} line
+  kSimilarSection,       // {0} the section there, {1} group
+  kEntryAppends,         // {0} entry, {1} line, {2} group
+  kEntryPresent,         // {0} entry, {1} line number, {2} group
+  kEntryOverwrites,   // {0} entry, {1} line number, {2} group, {3} the line there, {4} the new line
+  kNameEndsInBlanks,  // {0} name
+  kTakingOut,
+  kTitleAdded,   // {0} package, {1} title list
+  kTitleListed,  // {0} package, {1} title list
+
+  // fxcheck's plan: the config file itself (its encoding, headers, and the lines of the section).
+  kStartsWithUtf8Mark,     // {0} the config file
+  kInUtf16WithMark,        // {0} the config file, {1} the mark's bytes ("FF FE")
+  kInUtf16,                // {0} the config file
+  kHeaderAgain,            // {0} line number, {1} line, {2} the header's line number
+  kHeaderAfterMark,        // {0} line number, {1} line
+  kHeaderInOtherCase,      // {0} line number, {1} line
+  kHeaderCommentedOut,     // {0} line number, {1} line
+  kQuestionMarkInPackage,  // {0} package
+  kBodyComment,            // {0} line number, {1} line
+  kBodyNoEquals,           // {0} line number, {1} line
+  kBodyNoKey,              // {0} line number, {1} line
+  kBodyRepeatedKey,        // {0} line number, {1} line, {2} key, {3} the line that counts
+  kBodyKeyInOtherCase,     // {0} line number, {1} line, {2} key, {3} the known key
+  kBodyUnknownKey,         // {0} line number, {1} line, {2} key
+  kBodyUnknownKeyLike,     // {0} line number, {1} line, {2} key, {3} the known key it resembles
+  kBodyNoEntries,          // {0} line number, {1} line
+  kBodyTitleInOtherCase,   // {0} line number, {1} line, {2} value, {3} the title value
+  kBodyNotTitle,           // {0} line number, {1} line, {2} the title value
+  kBodyValueMayBeCut,      // {0} line number, {1} key, {2} length in bytes, {3} the last entry
+
+  // fxcheck's plan: the files written back, and the steps of taking a package's lines out.
+  kWritesNothing,
+  kWrites,  // {0} the files, separated by ", "
+  kHostNotTold,
+  kHostReceives,   // {0} the mask, {1} its bits by name
+  kDeletesFile,    // {0} file
+  kStepRemoves,    // {0} list file, {1} group, {2} line
+  kStepRestores,   // {0} list file, {1} group, {2} line, {3} the line restored
+  kStepHandsOn,    // {0} list file, {1} group, {2} line, {3} the line set, {4} the other package
+  kStepStays,      // {0} list file, {1} group, {2} line, {3} the other package
+  kStepWasBefore,  // {0} list file, {1} group, {2} line
+  kStepUndone,     // {0} list file, {1} group, {2} line
+  kStepChangedByHand,   // {0} list file, {1} group, {2} line, {3} kLineGone or kLineChanged
+  kStepUnreadable,      // {0} list file, {1} group, {2} line
+  kStepRemovesSection,  // {0} list file, {1} group
+  kTitleRemoved,        // {0} package, {1} title list
+  kTitleStays,          // {0} package
+  kRemovalOf,           // {0} package, {1} its installations, {2} all installations recorded
+
+  // fxcheck --installed. An installation's line (kInstallationLine) is made of the parts after
+  // it, each with the punctuation that joins it to what stands before it.
+  kNoInstallation,    // {0} record path
+  kInstallations,     // {0} how many, {1} record path
+  kInstallationLine,  // {0} package, {1} its lists, {2} its title, {3} whether its lines are there
+  kListSeparator,     // between the lists of kInstallationLine
+  kListLinesChanged,  // {0} list file, {1} how many lines
+  kListLinesFound,    // {0} how many lines (follows kListLinesChanged)
+  kListSectionsCreated,  // {0} how many sections (follows kListLinesChanged)
+  kListFileCreated,      // follows kListLinesChanged
+  kNoList,
+  kTitleRegistered,
+  kTitleWasRegistered,
+  kTitleListCreated,  // {0} title list
+  kLinesMissing,      // {0} how many, {1} of how many, {2} package
+  kEveryLineInPlace,
+
+  // The command lines of fxcheck and fxremove: the usage lines and the help after them, each
+  // line ending in LF.
+  kCheckUsage,
+  kCheckHelp,
+  kRemoveUsage,
+  kRemoveHelp,
+
   kCount  // not a sentence: how many there are
 };
 inline constexpr std::size_t kTextCount = static_cast<std::size_t>(Text::kCount);

@@ -35,10 +35,8 @@ class RemovalChecker {
                 problem::NoRecord(say_, package_, path, Text::kRemovalWouldChangeNothing));
       return plan_.ExitCode();
     }
-    plan_.Say(Level::kNote, "package " + package_ + ": " + std::to_string(installations) +
-                                " installation(s) of " +
-                                std::to_string(record.installations.size()) +
-                                " recorded; the lists become what the others would have left");
+    plan_.Say(Level::kNote, say_(Text::kRemovalOf, {package_, std::to_string(installations),
+                                                    std::to_string(record.installations.size())}));
     const RemovalPlan plan = PlanRemoval(record, package_, lists_);
     for (const RemovalStep& step : plan.steps) plan_.ExplainRemovalStep(step, package_);
     for (const std::string& line : problem::FilesLeftUnread(say_, lists_))

@@ -18,24 +18,7 @@ namespace {
 
 constexpr std::string_view kFromConfig = "--from-config";
 
-constexpr char kRemoveUsage[] =
-    "usage: fxremove [--from-config] PackageName\n"
-    "       fxremove --help | --version\n";
-constexpr char kRemoveHelp[] =
-    "Undoes every installation of an effect package that fxinstall recorded in the directory\n"
-    "fxremove is in: the lists become what installing only the other packages would have made\n"
-    "them, and lines changed by hand since are left as they are and named.\n"
-    "  PackageName     the package, as fxinstall was given it\n"
-    "  --from-config   for a package installed before records were kept: take out the lines\n"
-    "                  that its section in ExEffConfig.ini declares\n"
-    "  -h, --help      show this help\n"
-    "  --version       show the version\n"
-    "Exit codes: 0 done; 1 no record of the package (or, with --from-config, no section),\n"
-    "nothing was changed; 2 a file could not be read or written (run fxremove again to finish),\n"
-    "or a wrong command line.\n"
-    "fxcheck --remove PackageName shows what fxremove would do; fxcheck --installed lists the\n"
-    "installations recorded.\n";
-constexpr ProgramText kRemoveProgram = {"fxremove", kRemoveUsage, kRemoveHelp};
+constexpr ProgramText kRemoveProgram = {"fxremove", Text::kRemoveUsage, Text::kRemoveHelp};
 
 struct RemovalRun {
   std::string package;
@@ -132,7 +115,7 @@ int RemoveEffects(int argc, char** argv, const RunEnvironment& environment) {
     return kExitStartUpFailed;
   }
   if (const InfoRequest request = InfoRequestOf(argc, argv); request != InfoRequest::kNone) {
-    WriteInfo(request, kRemoveProgram, *environment.out);
+    WriteInfo(request, kRemoveProgram, environment.speech, *environment.out);
     return kExitDone;
   }
   RemovalRun run;
@@ -143,7 +126,7 @@ int RemoveEffects(int argc, char** argv, const RunEnvironment& environment) {
     ++next;
   }
   if (next != argc - 1 || !IsOperand(argv[next])) {
-    *environment.err << kRemoveUsage << std::flush;
+    *environment.err << environment.speech(Text::kRemoveUsage) << std::flush;
     return kExitUsage;
   }
   run.package = argv[next];

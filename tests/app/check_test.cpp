@@ -286,18 +286,19 @@ TEST(CheckArgumentsTest, ReadsTheCommandLine) {
 // The command-line conventions: help and version on standard output with exit code 0, a wrong
 // command line with the usage on standard error and 2.
 TEST(CheckArgumentsTest, HelpVersionAndUsage) {
+  const std::string usage = Speech()(Text::kCheckUsage);
   const struct {
     std::vector<const char*> args;
     int exit;
     std::string outStart;
     std::string err;
   } cases[] = {
-      {{"--help"}, 0, std::string(kCheckUsage) + "Shows what fxinstall would do", ""},
-      {{"-h"}, 0, std::string(kCheckUsage) + "Shows what fxinstall would do", ""},
+      {{"--help"}, 0, usage + "Shows what fxinstall would do", ""},
+      {{"-h"}, 0, usage + "Shows what fxinstall would do", ""},
       {{"--version"}, 0, std::string("fxcheck ") + FX_VERSION + "\n", ""},
-      {{"--bogus"}, kCheckFailed, "", kCheckUsage},
-      {{"--version", "P"}, kCheckFailed, "", kCheckUsage},
-      {{}, kCheckFailed, "", kCheckUsage},
+      {{"--bogus"}, kCheckFailed, "", usage},
+      {{"--version", "P"}, kCheckFailed, "", usage},
+      {{}, kCheckFailed, "", usage},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"fxcheck"};
@@ -322,6 +323,43 @@ TEST(CheckArgumentsTest, HelpVersionAndUsage) {
     EXPECT_EQ(c.outStart.empty(), out.str().empty());
     EXPECT_EQ(err.str(), c.err);
   }
+}
+
+// In Chinese every line is said in Chinese, with the data as they are: a sentence left in English
+// on the way to the plan, the listing or the help shows here.
+TEST_F(CheckTest, SaysThePlanTheListingAndTheHelpInChinese) {
+  const Speech chinese(Language::kChinese, nullptr);
+  Given({{"ExEffConfig.ini", "[P]\n# mine\nScene=S>s;Bad\n"}, {"SceneList.txt", "+S\nr\n"}});
+  EXPECT_EQ(CheckPackage(dir.Name(), "P", "", chinese, out), kCheckWarnings);
+  EXPECT_EQ(out.str(),
+            "软件包 [P]：ExEffConfig.ini 第 1 行\n"
+            "  第 2 行：# mine：注释\n"
+            "Scene：SceneList.txt（已存在）\n"
+            "  \"S>s\"：将 \"s\" 追加到节 \"S\"\n"
+            "警告：  \"Bad\"：已忽略：没有 \">\"\n"
+            "将写入：SceneList.txt\n"
+            "宿主编辑器将收到 0x100（Scene 0x100）\n");
+
+  ASSERT_EQ(Install("P"), kExitDone);
+  out.str("");
+  EXPECT_EQ(ListInstallations(dir.Name(), chinese, out), kCheckAllApplied);
+  EXPECT_EQ(out.str(), dir.PathOf("fxinstall-record.txt") +
+                           " 中记录了 1 次安装，按运行顺序排列：\n"
+                           "  P：SceneList.txt：添加或更改了 1 行；所有行都在原位\n");
+
+  host.environment.speech = chinese;
+  host.out.str("");
+  EXPECT_EQ(test::RunProgram(
+                [](int argc, char** argv, const RunEnvironment& environment) {
+                  return RunCheck(argc, argv, environment);
+                },
+                {"--help"}, host.environment),
+            kCheckAllApplied);
+  const std::string help = host.out.str();
+  EXPECT_EQ(help.substr(0, help.find('\n')),
+            "用法：fxcheck [--config 文件 | --remove] 软件包名 [宿主目录]");
+  EXPECT_NE(help.find("\n显示 fxinstall 会对一个效果软件包做什么，不作任何更改。\n"),
+            std::string::npos);
 }
 
 // --config: the section comes from the author's file, the lists from the host directory.
