@@ -74,6 +74,9 @@ constexpr Sentence kEnglish[] = {
     {Text::kCallFailed, "{0} failed: {1}"},
     {Text::kCannotCreateMutex, "cannot create the mutex {0}: {1}"},
     {Text::kCannotWaitForMutex, "cannot wait for the mutex {0}: {1}"},
+    {Text::kNotARecordLine, "line {0} is not a record line"},
+    {Text::kLaterRecordVersion, "it is a record of version {0}, written by a later fxinstall"},
+    {Text::kRecordCutOff, "its last line is cut off"},
 
     {Text::kErrorLine, "error: {0}"},
     {Text::kWarningLine, "warning: {0}"},
@@ -262,6 +265,9 @@ constexpr Sentence kChinese[] = {
     {Text::kCallFailed, "{0} 失败：{1}"},
     {Text::kCannotCreateMutex, "无法创建互斥体 {0}：{1}"},
     {Text::kCannotWaitForMutex, "无法等待互斥体 {0}：{1}"},
+    {Text::kNotARecordLine, "第 {0} 行不是记录行"},
+    {Text::kLaterRecordVersion, "这是版本 {0} 的记录，由较新的 fxinstall 写入"},
+    {Text::kRecordCutOff, "其最后一行被截断"},
 
     {Text::kErrorLine, "错误：{0}"},
     {Text::kWarningLine, "警告：{0}"},

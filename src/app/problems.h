@@ -84,6 +84,10 @@ enum class Text {
   kCallFailed,          // {0} function, {1} reason
   kCannotCreateMutex,   // {0} mutex, {1} reason
   kCannotWaitForMutex,  // {0} mutex, {1} reason
+  // The record's reasons (record/install_record.h).
+  kNotARecordLine,      // {0} line number
+  kLaterRecordVersion,  // {0} version
+  kRecordCutOff,
 
   // fxcheck.
   kErrorLine,    // {0} the line of a plan that is an error

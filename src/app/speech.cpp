@@ -6,11 +6,12 @@
 
 #include "platform/failures.h"
 #include "platform/user_text.h"
+#include "record/install_record.h"
 
 namespace fx {
 namespace {
 
-// The platform's reasons, each with the sentence that says it.
+// The reasons the core gives, each with the sentence that says it.
 constexpr std::pair<std::string_view, Text> kFailures[] = {
     {platform::failure::kReadOnly, Text::kReadOnly},
     {platform::failure::kLocked, Text::kLocked},
@@ -24,6 +25,9 @@ constexpr std::pair<std::string_view, Text> kFailures[] = {
     {platform::failure::kCallFailed, Text::kCallFailed},
     {platform::failure::kCannotCreateMutex, Text::kCannotCreateMutex},
     {platform::failure::kCannotWaitForMutex, Text::kCannotWaitForMutex},
+    {kNotARecordLine, Text::kNotARecordLine},
+    {kLaterRecordVersion, Text::kLaterRecordVersion},
+    {kRecordCutOff, Text::kRecordCutOff},
 };
 
 // Whether text is pattern with something in place of each "{0}" and "{1}" (which stand at most

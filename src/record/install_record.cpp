@@ -7,6 +7,7 @@
 
 #include "effects/list_file.h"
 #include "effects/merge_index.h"
+#include "platform/failures.h"
 #include "platform/text_file.h"
 
 namespace fx {
@@ -136,7 +137,8 @@ class RecordParser {
         ok = version_ == 1 ? ParseFirstVersion(fields) : Parse(fields);
       }
       if (!ok) {
-        if (reason.empty()) reason = "line " + std::to_string(number) + " is not a record line";
+        if (reason.empty())
+          reason = platform::failure::Fill(kNotARecordLine, std::to_string(number));
         return false;
       }
     }
@@ -155,8 +157,7 @@ class RecordParser {
                            fields[1].find_first_not_of("0123456789") == std::string_view::npos &&
                            std::stoi(std::string(fields[1])) > kRecordVersion;
         if (later) {
-          reason = "it is a record of version " + std::string(fields[1]) +
-                   ", written by a later fxinstall";
+          reason = platform::failure::Fill(kLaterRecordVersion, fields[1]);
         }
         return false;
       }
@@ -337,7 +338,7 @@ LoadResult ReadRecordFile(platform::TextFileReader& file, const std::string& pat
   if (result.status == platform::OpenStatus::kRead && !file.Text().empty() &&
       file.Text().back() != '\n') {
     result.status = platform::OpenStatus::kFailed;
-    result.reason = "its last line is cut off";
+    result.reason = kRecordCutOff;
   }
   return result;
 }

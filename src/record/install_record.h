@@ -107,6 +107,13 @@ struct InstallRecord {
 // the line); record is then empty.
 LoadResult LoadInstallRecord(InstallRecord& record, const std::string& path);
 
+// Why a record cannot be read, beside the platform's reasons and in the same form
+// (platform/failures.h), so that the programs say them in the user's language.
+inline constexpr std::string_view kNotARecordLine = "line {0} is not a record line";
+inline constexpr std::string_view kLaterRecordVersion =
+    "it is a record of version {0}, written by a later fxinstall";
+inline constexpr std::string_view kRecordCutOff = "its last line is cut off";
+
 // Writes record to path in the current format, replacing the file as a whole or not at all.
 SaveResult SaveInstallRecord(const InstallRecord& record, const std::string& path);
 

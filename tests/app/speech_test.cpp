@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/failures.h"
+#include "record/install_record.h"
 
 namespace fx {
 namespace {
@@ -80,6 +81,7 @@ TEST(Speech, SaysThePlatformsReasonsInItsLanguage) {
        "无法创建互斥体 Global\\fx-1：Windows 错误 5"},
       {failure::Fill(failure::kCallFailed, "GetModuleFileNameW", "Windows error 8"),
        "GetModuleFileNameW 失败：Windows 错误 8"},
+      {failure::Fill(kNotARecordLine, "7"), "第 7 行不是记录行"},
       {"Permission denied", "Permission denied"},
       {"the file is read-only, twice", "the file is read-only, twice"},
   };
