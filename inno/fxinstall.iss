@@ -1,6 +1,5 @@
 ﻿; fxinstall.iss: writes the package's section of ExEffConfig.ini and runs fxinstall.exe and
-; fxremove.exe from the Inno Setup setup of an effect package. Needs Inno Setup 6.4 or later
-; (ExecAndLogOutput).
+; fxremove.exe from the Inno Setup setup of an effect package. Needs Inno Setup 6.4 or later.
 ;
 ; A few lines in your script, with this file beside it: the package's name, then each key of its
 ; section as a define named after the key (FxTextIn, FxTextStay, FxTextOut, FxStyle, FxAdjust,
@@ -25,7 +24,8 @@
 ;     reading names exactly, would not find it), and a key that an older version had and this
 ;     one has not would stay: fxinstall would take its entries for declared and keep them
 ;     installed, where it takes out what the new version no longer declares;
-;   - runs fxinstall hidden, its lines kept in the setup's log (SetupLogging=yes or /LOG); exit
+;   - runs fxinstall hidden, in the setup's language, its lines kept in the setup's log
+;     (SetupLogging=yes or /LOG); exit
 ;     code 2 (part of the job could not be done) offers Retry with those lines (Cancel in a
 ;     silent setup with /SUPPRESSMSGBOXES); when it fails, or the section cannot be written, the
 ;     setup ends with a custom exit code outside Inno Setup's own (1 to 8):
@@ -39,14 +39,15 @@
 ;
 ; Its texts for the user come in English, and in Simplified Chinese for the [Languages] entry
 ; named by FxChineseLanguage (#define FxChineseLanguage "chinesesimplified" before the #include;
-; see "The texts" below).
+; see "The texts" below). fxinstall and fxremove speak the same language as those texts: the
+; include sets FXINSTALL_LANG for them (see FxProgramLanguage).
 ;
 ; Its event functions carry event attributes, so your script may have its own CurStepChanged,
 ; NextButtonClick and the others beside them. FxInstall and FxRemove can also be called from
 ; your own [Code]. See the guide for package authors, docs\package-authors.md in the release zip.
 
 #if VER < EncodeVer(6,4,0)
-  #error fxinstall.iss needs Inno Setup 6.4 or later (ExecAndLogOutput)
+  #error fxinstall.iss needs Inno Setup 6.4 or later
 #endif
 #ifndef FxPackage
   #error Define FxPackage, the name of the package's section in ExEffConfig.ini, before including fxinstall.iss
@@ -134,17 +135,6 @@ var
   { 0, or the setup's exit code after fxinstall failed. }
   FxSetupExitCode: Integer;
 
-procedure FxLogLine(const S: String; const Error, FirstLine: Boolean);
-begin
-  if Error then
-    Log('Reading the program''s output failed: ' + S)
-  else begin
-    Log(S);
-    if Trim(S) <> '' then
-      FxOutput := FxOutput + S + #13#10;
-  end;
-end;
-
 { S as one argument of a command line, quoted the way a program built with the C runtime reads
   it back (fxinstall.exe and fxremove.exe are): in quotes, each " preceded by a backslash, and
   the backslashes before a " or before the closing quote doubled. Any other character, blanks,
@@ -168,29 +158,140 @@ begin
   Result := Result + StringOfChar('\', Backslashes) + '"';
 end;
 
-{ Runs ExeName (fxinstall.exe or fxremove.exe in the editor's directory) with Params and returns
-  its exit code, or -1 when it could not be run at all. Console programs get no window from
-  ExecAndLogOutput; their lines go to the log and to FxOutput. Exec quotes the path itself. }
+{ Running the programs. fxinstall.exe and fxremove.exe write their lines to a pipe in the
+  system's ANSI code page (GBK under code page 936). Inno Setup's ExecAndLogOutput reads a
+  program's output as UTF-8 and would turn each Chinese character of such a line into U+FFFD,
+  so FxRun makes the pipe and reads it itself, through kernel32, and takes its bytes as text of
+  the ANSI code page (an AnsiString turned into a String). The records are those of the 32-bit
+  Windows API, as Setup is a 32-bit program. }
+type
+  TFxSecurityAttributes = record
+    Length: DWORD;
+    SecurityDescriptor: Longint;
+    InheritHandle: BOOL;
+  end;
+  TFxStartupInfo = record
+    Size: DWORD;
+    Reserved, Desktop, Title: Longint;
+    X, Y, XSize, YSize, XCountChars, YCountChars, FillAttribute, Flags: DWORD;
+    ShowWindow, Reserved2Size: Word;
+    Reserved2: Longint;
+    StdInput, StdOutput, StdError: THandle;
+  end;
+  TFxProcessInformation = record
+    Process, Thread: THandle;
+    ProcessId, ThreadId: DWORD;
+  end;
+
+function FxCreatePipe(var ReadEnd, WriteEnd: THandle; var Attributes: TFxSecurityAttributes;
+  Size: DWORD): Boolean; external 'CreatePipe@kernel32.dll stdcall';
+function FxSetHandleInformation(Handle: THandle; Mask, Flags: DWORD): Boolean;
+  external 'SetHandleInformation@kernel32.dll stdcall';
+function FxCreateProcess(ApplicationName: Longint; CommandLine: String;
+  ProcessAttributes, ThreadAttributes: Longint; InheritHandles: BOOL; CreationFlags: DWORD;
+  Environment: Longint; CurrentDirectory: String; var StartupInfo: TFxStartupInfo;
+  var ProcessInformation: TFxProcessInformation): Boolean;
+  external 'CreateProcessW@kernel32.dll stdcall';
+function FxReadFile(Handle: THandle; Buffer: AnsiString; Size: DWORD; var Count: Integer;
+  Overlapped: Longint): Boolean; external 'ReadFile@kernel32.dll stdcall';
+function FxWaitForSingleObject(Handle: THandle; Milliseconds: DWORD): DWORD;
+  external 'WaitForSingleObject@kernel32.dll stdcall';
+function FxGetExitCodeProcess(Process: THandle; var ExitCode: Integer): Boolean;
+  external 'GetExitCodeProcess@kernel32.dll stdcall';
+function FxCloseHandle(Handle: THandle): Boolean; external 'CloseHandle@kernel32.dll stdcall';
+function FxSetEnvironmentVariable(const Name, Value: String): Boolean;
+  external 'SetEnvironmentVariableW@kernel32.dll stdcall';
+
+{ The language for the programs' own lines, as FXINSTALL_LANG names it: zh-CN when the setup
+  runs in the language FxChineseLanguage names, whose texts the include gives in Chinese; en in
+  any other, whose texts are the English ones. A box then shows its text and the program's
+  lines below it in one language. (Where the system's code page cannot carry Chinese, 1252 say,
+  the programs still speak English.) }
+function FxProgramLanguage: String;
+begin
+#ifdef FxChineseLanguage
+  if ActiveLanguage = {#FxQuoted(FxChineseLanguage)} then
+    Result := 'zh-CN'
+  else
+#endif
+    Result := 'en';
+end;
+
+{ Each line of Text (what a program printed) into the log, and the lines that are not blank
+  into FxOutput. }
+procedure FxTakeOutput(Text: String);
+var
+  Ending: Integer;
+  Line: String;
+begin
+  StringChangeEx(Text, #13#10, #10, True);
+  while Text <> '' do begin
+    Ending := Pos(#10, Text);
+    if Ending = 0 then
+      Ending := Length(Text) + 1;
+    Line := Copy(Text, 1, Ending - 1);
+    Delete(Text, 1, Ending);
+    Log(Line);
+    if Trim(Line) <> '' then
+      FxOutput := FxOutput + Line + #13#10;
+  end;
+end;
+
+{ Runs ExeName (fxinstall.exe or fxremove.exe in the editor's directory) with Params, in the
+  setup's language, without a window, and returns its exit code, or -1 when it could not be run
+  at all (FxOutput then says why). What it printed, standard output and standard error
+  together, goes to the log and to FxOutput. The pipe is read until the program ends; the
+  wizard is not redrawn meanwhile, which is well under a second unless the program waits for
+  another installation in the directory. }
 function FxRun(const ExeName, Params: String): Integer;
 var
-  ResultCode: Integer;
+  Attributes: TFxSecurityAttributes;
+  Startup: TFxStartupInfo;
+  Started: TFxProcessInformation;
+  ReadEnd, WriteEnd: THandle;
+  Buffer, Printed: AnsiString;
+  Count, ExitCode: Integer;
   Filename: String;
 begin
   FxOutput := '';
   Filename := ExpandConstant('{app}\') + ExeName;
   Log('Running "' + Filename + '" ' + Params);
-  try
-    if ExecAndLogOutput(Filename, Params, ExpandConstant('{app}'), SW_SHOWNORMAL,
-                        ewWaitUntilTerminated, ResultCode, @FxLogLine) then
-      Result := ResultCode
-    else begin
-      FxOutput := SysErrorMessage(ResultCode);
-      Result := -1;
-    end;
-  except
-    FxOutput := GetExceptionMessage;
-    Result := -1;
+  FxSetEnvironmentVariable('FXINSTALL_LANG', FxProgramLanguage);
+  Result := -1;
+  Attributes.Length := 12;
+  Attributes.InheritHandle := True;
+  if not FxCreatePipe(ReadEnd, WriteEnd, Attributes, 0) then begin
+    FxOutput := SysErrorMessage(DLLGetLastError);
+    Log(ExeName + ' ended with ' + IntToStr(Result) + ': ' + FxOutput);
+    Exit;
   end;
+  { The program gets the writing end (HANDLE_FLAG_INHERIT), and only that. }
+  FxSetHandleInformation(ReadEnd, 1, 0);
+  Startup.Size := 68;
+  Startup.Flags := $100;  { STARTF_USESTDHANDLES }
+  Startup.StdOutput := WriteEnd;
+  Startup.StdError := WriteEnd;
+  { CREATE_NO_WINDOW: a console program gets no console window. }
+  if FxCreateProcess(0, '"' + Filename + '" ' + Params, 0, 0, True, $08000000, 0,
+                     ExpandConstant('{app}'), Startup, Started) then begin
+    { Once the program has the writing end, the setup lets go of it: reading then fails when
+      the program (and any process it started) has ended. }
+    FxCloseHandle(WriteEnd);
+    Printed := '';
+    Buffer := StringOfChar(' ', 4096);
+    while FxReadFile(ReadEnd, Buffer, 4096, Count, 0) and (Count > 0) do
+      Printed := Printed + Copy(Buffer, 1, Count);
+    FxWaitForSingleObject(Started.Process, $FFFFFFFF);
+    if FxGetExitCodeProcess(Started.Process, ExitCode) then
+      Result := ExitCode;
+    FxCloseHandle(Started.Process);
+    FxCloseHandle(Started.Thread);
+    FxTakeOutput(String(Printed));
+  end else begin
+    FxOutput := SysErrorMessage(DLLGetLastError);
+    FxCloseHandle(WriteEnd);
+  end;
+  FxCloseHandle(ReadEnd);
   Log(ExeName + ' ended with ' + IntToStr(Result));
 end;
 

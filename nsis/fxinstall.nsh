@@ -121,6 +121,26 @@
     StrCpy ${VAR} "${_FXINSTALL_EN_${NAME}}"
 !macroend
 
+; The language of the programs' own lines. fxinstall.exe and fxremove.exe speak English or
+; Simplified Chinese, as the environment variable FXINSTALL_LANG says (en, zh-CN), else as the
+; user's Windows does. The macros set it for the programs they run to the language of their own
+; texts in the setup: zh-CN when the setup runs in Simplified Chinese and the include has its
+; Chinese texts (SimpChinese loaded before the !include), en otherwise (the include's English
+; texts stand in for any other language), so that a box shows its text and the program's lines
+; below it in one language. Where the system's code page cannot carry Chinese (1252, say), the
+; programs still speak English.
+!macro _FXINSTALL_SET_LANGUAGE
+  !ifdef LANG_SIMPCHINESE
+    ${If} $LANGUAGE = ${LANG_SIMPCHINESE}
+      System::Call 'kernel32::SetEnvironmentVariable(t "FXINSTALL_LANG", t "zh-CN")'
+    ${Else}
+      System::Call 'kernel32::SetEnvironmentVariable(t "FXINSTALL_LANG", t "en")'
+    ${EndIf}
+  !else
+    System::Call 'kernel32::SetEnvironmentVariable(t "FXINSTALL_LANG", t "en")'
+  !endif
+!macroend
+
 ;   ${If} ${FXINSTALL_IsEditorDir} DIRECTORY
 ; A LogicLib test: true when DIRECTORY holds fxinstall.exe and at least one of the editor's
 ; lists, which only the editor's directory has; a folder that merely holds a copy of
@@ -198,15 +218,19 @@
   StrCpy $5 "$\"$5$4$4$\""
 !macroend
 
-; Runs COMMAND_LINE hidden and leaves its exit code in $0 ("error" when it could not be run at
-; all) and what it printed in $1, standard output and standard error together. Each line goes
-; to the details list, as nsExec::ExecToLog would print it; ExecToStack is used because the
-; lines must also be shown in the message box. It keeps the first 1023 characters
-; (NSIS_MAX_STRLEN), room for about ten of fxinstall's lines. No /TIMEOUT: the programs print
-; nothing while they work and may wait up to a minute for another installation to finish.
-; Uses $2, $3 and $4.
+; Runs COMMAND_LINE hidden, in the setup's language (_FXINSTALL_SET_LANGUAGE), and leaves its
+; exit code in $0 ("error" when it could not be run at all) and what it printed in $1, standard
+; output and standard error together. Each line goes to the details list, as nsExec::ExecToLog
+; would print it; ExecToStack is used because the lines must also be shown in the message box.
+; It keeps the first 1023 characters (NSIS_MAX_STRLEN), room for about ten of fxinstall's
+; lines. No /TIMEOUT: the programs print nothing while they work and may wait up to a minute
+; for another installation to finish. /MBCS: the programs write to a pipe in the system's ANSI
+; code page (GBK under code page 936), and nsExec reads it so; without it, nsExec guesses from
+; the first bytes whether they are UTF-16 (IsTextUnicode), a guess that Chinese text in a
+; double-byte code page can mislead. Uses $2, $3 and $4.
 !macro _FXINSTALL_EXEC COMMAND_LINE
-  nsExec::ExecToStack "${COMMAND_LINE}"
+  !insertmacro _FXINSTALL_SET_LANGUAGE
+  nsExec::ExecToStack /MBCS "${COMMAND_LINE}"
   Pop $0
   Pop $1
   StrCpy $2 0   ; the position in $1

@@ -221,6 +221,26 @@ for language in english chinesesimplified; do
   expect "$language: the texts in the setup's log" "$(lead_lines "$language")" \
     "$(tr -d '\r' <"$work/setup.log" | sed 's/^ *//' | grep -xF -f <(lead_lines "$language"))"
 done
+# fxinstall's own line in the log, the one the Retry box shows below the include's text, on a
+# Chinese Windows (zh_CN.GBK: code page 936, Chinese display language): fxinstall writes it in
+# GBK, which the include must read as such, and in the setup's language, which the include
+# tells it, so a setup run in English gets the English line there too.
+if locale -a 2>/dev/null | grep -qix zh_CN.gbk; then
+  for language in chinesesimplified english; do
+    if [ $language = english ]; then
+      line="fxinstall: cannot write $(winpath "$app")\SceneList.txt: the file is read-only"
+    else
+      line="fxinstall: 无法写入 $(winpath "$app")\SceneList.txt：文件为只读"
+    fi
+    rm -f "$work/setup.log"
+    LC_ALL=zh_CN.GBK run_setup WinterGlow-setup "/LANG=$language"
+    expect "$language on a Chinese Windows: exit code" 102 "$status"
+    expect "$language on a Chinese Windows: fxinstall's line in the log" 1 \
+      "$(tr -d '\r' <"$work/setup.log" | sed -n 's/^[0-9-]* [0-9:.]*   //p' | grep -cxF "$line")"
+  done
+else
+  skipped="inno_e2e.sh: fxinstall's line on a Chinese Windows was not checked: the locale zh_CN.GBK is missing (scripts/install-deps.sh makes it)"
+fi
 chmod u+w "$app/SceneList.txt"
 run_setup
 expect "retry: exit code" 0 "$status"
@@ -303,5 +323,6 @@ run_setup
 expect "exit code" 7 "$status"
 expect "nothing written" "fxinstall.exe" "$(ls -A "$app")"
 
+[ -n "${skipped:-}" ] && echo "$skipped"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

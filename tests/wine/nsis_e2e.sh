@@ -118,6 +118,8 @@ build "$root/examples/nsis/WinterGlow.nsi" WinterGlow-en -DWINTERGLOW_LANGUAGE=E
 build "$here/nsis_codepage.nsi" nsis_codepage -INPUTCHARSET UTF8
 build "$here/nsis_names.nsi" nsis_names -INPUTCHARSET UTF8
 build "$here/nsis_names.nsi" nsis_names-936 -INPUTCHARSET UTF8 -DFXINSTALL_CODEPAGE=936
+build "$here/nsis_output.nsi" output-zh -DPICK=2052
+build "$here/nsis_output.nsi" output-en -DPICK=1033
 
 # The cases of the example setup, built for TARGET and run under Wine of the architecture ARCH.
 setup_cases() {  # setup_cases TARGET ARCH
@@ -338,6 +340,36 @@ texts_case "English and German, run in German" "$english" -DFIRST=English -DSECO
 expect "German: makensis names the text it lacks" named \
   "$(grep -qF 'LangString "FXINSTALL_RetryAdd" is not set in language table of language German' \
      "$work/makensis.log" && echo named)"
+
+# --- fxinstall's lines as a setup shows them, below the include's text in the Retry box and in
+# the details list: nsis_output.nsi runs fxinstall.exe over a read-only list the way
+# FXINSTALL_RUN does and writes what the include read of its output. On a Chinese Windows
+# (zh_CN.GBK: code page 936, Chinese display language) fxinstall writes its line in GBK, which
+# the setup must read as such; the include tells fxinstall the setup's language, so that a setup
+# running in English gets the English line on that Windows too.
+if ! locale -a 2>/dev/null | grep -qix zh_CN.gbk; then
+  skipped="nsis_e2e.sh: fxinstall's lines in a setup were not checked: the locale zh_CN.GBK is missing (scripts/install-deps.sh makes it)"
+else
+  new_host output
+  printf '[WinterGlow]\r\nScene=Nature>Snowfall\r\n' >>"$app/ExEffConfig.ini"
+  chmod a-w "$app/SceneList.txt"
+  for language in zh en; do
+    case="output: a setup in $language, on a Chinese Windows"
+    if [ $language = zh ]; then
+      line="fxinstall: 无法写入 Z:${app//\//\\}\\SceneList.txt：文件为只读"
+    else
+      line="fxinstall: cannot write Z:${app//\//\\}\\SceneList.txt: the file is read-only"
+    fi
+    rm -f "$work/output.txt"
+    dir_option /D=
+    LC_ALL=zh_CN.GBK "$here/wine-run.sh" win64 "$work/output-$language.exe" /S "${dirArgs[@]}" \
+      >/dev/null 2>&1
+    # The exit code, then the line, which fxinstall ends with CR LF.
+    expect "fxinstall's exit code and line" "2 $line " \
+      "$(iconv -f UTF-16LE -t UTF-8 "$work/output.txt" | tr -d '\r' | tr '\n' ' ')"
+  done
+  chmod u+w "$app/SceneList.txt"
+fi
 
 [ -n "${skipped:-}" ] && echo "$skipped"
 echo "$passed passed, $failed failed"
