@@ -71,5 +71,27 @@ for row in "${cases[@]}"; do
   chmod u+w "$app/SceneList.txt"
 done
 
+# fxcheck, for a Chinese user: its help, and its plan's line about the read-only list (the
+# "error: " before it translated too), in GBK on standard output.
+app="$work/check"
+mkdir -p "$app"
+cp "$(dirname "$installer")/fxcheck.exe" "$app/"
+printf '[P]\r\nScene=G>a\r\n' >"$app/ExEffConfig.ini"
+printf '+G\r\nb\r\n' >"$app/SceneList.txt"
+chmod a-w "$app/SceneList.txt"
+gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK | od -An -c; }
+case="fxcheck, Chinese user, code page 936"
+LC_ALL=zh_CN.GBK "$here/wine-run.sh" "$arch" "$app/fxcheck.exe" --help >"$work/stdout" 2>"$work/stderr"
+status=$?
+expect "fxcheck --help: exit code and first line, in GBK" \
+  "0 $(gbk '用法：fxcheck [--config 文件 | --remove] 软件包名 [宿主目录]')" \
+  "$status $(head -n 1 "$work/stdout" | tr -d '\r\n' | od -An -c)"
+LC_ALL=zh_CN.GBK "$here/wine-run.sh" "$arch" "$app/fxcheck.exe" P >"$work/stdout" 2>"$work/stderr"
+status=$?
+expect "fxcheck P: exit code and the line about the read-only list, in GBK" \
+  "2 $(gbk "错误：无法写入 Z:${app//\//\\}\\SceneList.txt：文件为只读")" \
+  "$status $(grep -a "SceneList.txt" "$work/stdout" | tail -n 1 | tr -d '\r\n' | od -An -c)"
+chmod u+w "$app/SceneList.txt"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
