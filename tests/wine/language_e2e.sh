@@ -81,7 +81,8 @@ printf '+G\r\nb\r\n' >"$app/SceneList.txt"
 chmod a-w "$app/SceneList.txt"
 gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK | od -An -c; }
 case="fxcheck, Chinese user, code page 936"
-LC_ALL=zh_CN.GBK "$here/wine-run.sh" "$arch" "$app/fxcheck.exe" --help >"$work/stdout" 2>"$work/stderr"
+# Through a pipe, as a setup reads it.
+LC_ALL=zh_CN.GBK "$here/wine-run.sh" "$arch" "$app/fxcheck.exe" --help 2>"$work/stderr" | cat >"$work/stdout"
 status=$?
 expect "fxcheck --help: exit code and first line, in GBK" \
   "0 $(gbk '用法：fxcheck [--config 文件 | --remove] 软件包名 [宿主目录]')" \
