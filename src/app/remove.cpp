@@ -21,11 +21,11 @@ constexpr std::string_view kFromConfig = "--from-config";
 constexpr ProgramText kRemoveProgram = {"fxremove", Text::kRemoveUsage, Text::kRemoveHelp};
 
 struct RemovalRun {
-  std::string package;
+  const Speech& say;
+  std::string package{};
   bool fromConfig = false;
-  std::string directory;
-  Speech say;
-  RunReport report;
+  std::string directory{};
+  RunReport report{};
   bool noRecord = false;
 };
 
@@ -118,8 +118,7 @@ int RemoveEffects(int argc, char** argv, const RunEnvironment& environment) {
     WriteInfo(request, kRemoveProgram, environment.speech, *environment.out);
     return kExitDone;
   }
-  RemovalRun run;
-  run.say = environment.speech;
+  RemovalRun run{.say = environment.speech};
   int next = 1;
   if (next < argc && argv[next] == kFromConfig) {
     run.fromConfig = true;

@@ -34,33 +34,32 @@ constexpr std::pair<std::string_view, Text> kFailures[] = {
 // once each, between fixed words); what stood there goes to filled[0] and filled[1]. A
 // placeholder takes as little as it can, except the last one, which takes the rest.
 bool Matches(std::string_view pattern, std::string_view text, std::string_view (&filled)[2]) {
+  const std::vector<platform::failure::PatternPiece> pieces = platform::failure::PiecesOf(pattern);
   std::size_t at = 0;  // in text
-  int open = -1;       // the placeholder waiting for the next fixed words, if any
-  while (!pattern.empty()) {
-    const std::size_t brace = pattern.find('{');
-    const bool placeholder = brace != std::string_view::npos && brace + 2 < pattern.size() &&
-                             (pattern[brace + 1] == '0' || pattern[brace + 1] == '1') &&
-                             pattern[brace + 2] == '}';
-    const std::string_view words = placeholder ? pattern.substr(0, brace) : pattern;
+  int open = -1;       // the placeholder that takes the text up to the next fixed words, if any
+  for (const platform::failure::PatternPiece& piece : pieces) {
+    if (piece.placeholder > 1) return false;
+    if (piece.placeholder >= 0) {
+      open = piece.placeholder;
+      continue;
+    }
     std::size_t found = at;
     if (open < 0) {
-      if (text.substr(at, words.size()) != words) return false;
-    } else if (!placeholder) {
+      if (!text.substr(at).starts_with(piece.words)) return false;
+    } else if (&piece == &pieces.back()) {
       // The last fixed words end the text.
-      if (text.size() < at + words.size() || !text.ends_with(words)) return false;
-      found = text.size() - words.size();
-    } else if (!words.empty()) {
-      found = text.find(words, at);
+      if (!text.substr(at).ends_with(piece.words)) return false;
+      found = text.size() - piece.words.size();
+    } else {
+      found = text.find(piece.words, at);
       if (found == std::string_view::npos) return false;
     }
     if (open >= 0) filled[open] = text.substr(at, found - at);
-    at = found + words.size();
-    if (!placeholder) return at == text.size();
-    open = pattern[brace + 1] - '0';
-    pattern.remove_prefix(brace + 3);
+    open = -1;
+    at = found + piece.words.size();
   }
-  filled[open] = text.substr(at);
-  return true;
+  if (open >= 0) filled[open] = text.substr(at);
+  return open >= 0 || at == text.size();
 }
 
 std::string Lowered(std::string_view tag) {
@@ -80,7 +79,7 @@ const LanguageTable& TableOf(Language language) {
 
 }  // namespace
 
-Speech::Speech(Language language, Encoder encode)
+Speech::Speech(Language language, platform::MessageEncoder encode)
     : language_(language), encode_(std::move(encode)) {
   // A sentence that a table lacks is said in English, the table every other translates.
   for (const LanguageTable* table : {&Languages().front(), &TableOf(language)}) {
@@ -91,24 +90,25 @@ Speech::Speech(Language language, Encoder encode)
 }
 
 std::string Speech::operator()(Text text, std::initializer_list<std::string_view> arguments) const {
-  const std::string_view words = words_[static_cast<std::size_t>(text)];
   std::string said;
-  std::size_t fixed = 0;  // where the words not yet said begin
-  const auto sayFixed = [&](std::size_t end) {
-    const std::string_view part = words.substr(fixed, end - fixed);
-    if (part.empty()) return;
-    said += encode_ ? encode_(part) : std::string(part);
-  };
-  for (std::size_t i = 0; i + 2 < words.size(); ++i) {
-    if (words[i] != '{' || words[i + 2] != '}') continue;
-    const std::size_t n = static_cast<std::size_t>(words[i + 1] - '0');
-    if (n >= arguments.size()) continue;
-    sayFixed(i);
-    said += arguments.begin()[n];
-    fixed = i + 3;
-    i += 2;
+  std::string bytes;
+  for (const platform::failure::PatternPiece& piece :
+       platform::failure::PiecesOf(words_[static_cast<std::size_t>(text)])) {
+    const auto n = static_cast<std::size_t>(piece.placeholder);
+    if (piece.placeholder >= 0 && n < arguments.size()) {
+      said += arguments.begin()[n];
+      continue;
+    }
+    // Fixed words, or a placeholder without an argument, which stays as it is written.
+    const std::string fixed =
+        piece.placeholder < 0 ? std::string(piece.words) : "{" + std::to_string(n) + "}";
+    if (!encode_) {
+      said += fixed;
+    } else {
+      encode_(fixed, bytes);
+      said += bytes;
+    }
   }
-  sayFixed(words.size());
   return said;
 }
 
@@ -146,11 +146,7 @@ Speech UserSpeech() {
                      });
   // English is ASCII, which every output shows as it is.
   if (language == Language::kEnglish) return Speech();
-  return Speech(language, [encoder](std::string_view utf8) {
-    std::string bytes;
-    encoder(utf8, bytes);
-    return bytes;
-  });
+  return Speech(language, encoder);
 }
 
 }  // namespace fx

@@ -9,18 +9,16 @@
 #include <string_view>
 
 #include "app/problems.h"
+#include "platform/user_text.h"
 
 namespace fx {
 
 class Speech {
  public:
-  // UTF-8 text as the output takes it.
-  using Encoder = std::function<std::string(std::string_view utf8)>;
-
   // English, in UTF-8 as the sentences are written: what tests read.
   Speech() : Speech(Language::kEnglish, nullptr) {}
   // language's sentences, put into the output's bytes by encode (none: UTF-8 as written).
-  Speech(Language language, Encoder encode);
+  Speech(Language language, platform::MessageEncoder encode);
 
   Language language() const { return language_; }
 
@@ -36,7 +34,7 @@ class Speech {
  private:
   Language language_;
   std::array<std::string_view, kTextCount> words_{};
-  Encoder encode_;
+  platform::MessageEncoder encode_;
 };
 
 // The language of a run: the one chosen names ("en" or "zh-CN", from FXINSTALL_LANG; a letter's

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fx::platform::failure {
 
@@ -26,13 +27,17 @@ inline constexpr std::string_view kCallFailed = "{0} failed: {1}";
 inline constexpr std::string_view kCannotCreateMutex = "cannot create the mutex {0}: {1}";
 inline constexpr std::string_view kCannotWaitForMutex = "cannot wait for the mutex {0}: {1}";
 
-// Every pattern above, for those who translate them.
-inline constexpr std::string_view kAll[] = {
-    kReadOnly,     kLocked,         kAccessDenied,      kNoSuchFile,
-    kDiskFull,     kNotRegularFile, kPathTooLong,       kWrittenInPlace,
-    kWindowsError, kCallFailed,     kCannotCreateMutex, kCannotWaitForMutex};
-
 // pattern with "{0}" replaced by first and "{1}" by second.
 std::string Fill(std::string_view pattern, std::string_view first, std::string_view second = {});
+
+// One piece of a pattern: a run of fixed words, or a placeholder "{N}" (N one digit).
+struct PatternPiece {
+  std::string_view words;  // the fixed words; empty for a placeholder
+  int placeholder = -1;    // N, or -1 for fixed words
+};
+
+// The pieces of pattern in order; placeholders stand between runs of words or at either end.
+// The programs' sentences (app/problems.cpp) are patterns of the same form.
+std::vector<PatternPiece> PiecesOf(std::string_view pattern);
 
 }  // namespace fx::platform::failure

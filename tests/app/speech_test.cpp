@@ -13,10 +13,10 @@ namespace fx {
 namespace {
 
 // The "{N}" in words, as a set: which arguments a sentence puts where.
-std::multiset<char> PlaceholdersOf(std::string_view words) {
-  std::multiset<char> found;
-  for (std::size_t i = 0; i + 2 < words.size(); ++i) {
-    if (words[i] == '{' && words[i + 2] == '}') found.insert(words[i + 1]);
+std::multiset<int> PlaceholdersOf(std::string_view words) {
+  std::multiset<int> found;
+  for (const platform::failure::PatternPiece& piece : platform::failure::PiecesOf(words)) {
+    if (piece.placeholder >= 0) found.insert(piece.placeholder);
   }
   return found;
 }
@@ -53,8 +53,10 @@ TEST(Catalogue, EveryLanguageSaysEverySentenceOnceWithTheSameArguments) {
 // The fixed words go through the output's encoding, the arguments as they are: a path is in
 // the output's bytes already, and a list's line in the bytes of the file it came from.
 TEST(Speech, EncodesItsOwnWordsAndPutsTheArgumentsInAsTheyAre) {
-  const Speech chinese(Language::kChinese,
-                       [](std::string_view utf8) { return "<" + std::string(utf8) + ">"; });
+  const Speech chinese(Language::kChinese, [](std::string_view utf8, std::string& bytes) {
+    bytes = "<" + std::string(utf8) + ">";
+    return true;
+  });
   EXPECT_EQ(chinese(Text::kCannotWrite, {"C:\\x{1}", "{0}"}), "<无法写入 >C:\\x{1}<：>{0}");
   EXPECT_EQ(chinese(Text::kLineChanged, {"a", "a:=1"}),
             "<自安装以来已被更改或删除（该节中第一个名为 \">a<\" 的行现为 \">a:=1<\"）>");

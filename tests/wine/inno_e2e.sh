@@ -225,7 +225,7 @@ done
 # Chinese Windows (zh_CN.GBK: code page 936, Chinese display language): fxinstall writes it in
 # GBK, which the include must read as such, and in the setup's language, which the include
 # tells it, so a setup run in English gets the English line there too.
-if locale -a 2>/dev/null | grep -qix zh_CN.gbk; then
+if has_locale zh_CN.GBK; then
   for language in chinesesimplified english; do
     if [ $language = english ]; then
       line="fxinstall: cannot write $(winpath "$app")\SceneList.txt: the file is read-only"

@@ -13,8 +13,9 @@ set -uo pipefail
 arch=$1 installer=$2
 remover="$(dirname "$installer")/fxremove.exe"
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/expect.sh"
 for locale in zh_CN.GBK en_US.UTF-8; do
-  if ! locale -a 2>/dev/null | grep -qix "$(sed 's/\.UTF-8$/.utf8/I; s/\.GBK$/.gbk/I' <<<"$locale")"; then
+  if ! has_locale "$locale"; then
     echo "language_e2e.sh: the locale $locale is missing (scripts/install-deps.sh makes it)" >&2
     exit 77
   fi
@@ -22,7 +23,6 @@ done
 "$here/wine-run.sh" "$arch" --version >/dev/null || exit $?
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$here/expect.sh"
 
 # Each case: a name, the locale, FXINSTALL_LANG (- for none), the program and its exit code,
 # the line it must print in UTF-8 (FOLDER stands for the folder's Windows path as the program

@@ -347,7 +347,7 @@ expect "German: makensis names the text it lacks" named \
 # (zh_CN.GBK: code page 936, Chinese display language) fxinstall writes its line in GBK, which
 # the setup must read as such; the include tells fxinstall the setup's language, so that a setup
 # running in English gets the English line on that Windows too.
-if ! locale -a 2>/dev/null | grep -qix zh_CN.gbk; then
+if ! has_locale zh_CN.GBK; then
   skipped="nsis_e2e.sh: fxinstall's lines in a setup were not checked: the locale zh_CN.GBK is missing (scripts/install-deps.sh makes it)"
 else
   new_host output
